@@ -1,0 +1,154 @@
+#include "host_image.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "host/calling_convention.h"
+
+namespace sim {
+namespace {
+
+HostImage* g_published = nullptr;
+const host::HostEntry* g_entries = nullptr;
+
+constexpr std::size_t kJumpThunkSize = 12;     // movabs rax, target; jmp rax
+constexpr std::size_t kMissingThunkSize = 17;  // mov ecx, index; movabs rax, trap; jmp rax
+
+std::uintptr_t PageOf(std::uintptr_t address) {
+    return address & ~static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE) - 1);
+}
+
+void ProtectPage(std::uintptr_t address, int protection) {
+    if (mprotect(reinterpret_cast<void*>(PageOf(address)), sysconf(_SC_PAGESIZE), protection) !=
+        0) {
+        std::perror("host image: mprotect");
+        std::abort();
+    }
+}
+
+// Reached when the plugin calls a host function the simulation has not built: a test that gets
+// here is asking more of the simulated game than it offers, so it stops loudly.
+void HOSTCALL HostFunctionMissing(std::uint32_t entryIndex) {
+    std::fprintf(stderr, "simulated game: host function %s is not implemented\n",
+                 g_entries != nullptr ? g_entries[entryIndex].role : "?");
+    std::abort();
+}
+
+void WriteJumpThunk(std::uint8_t* at, const void* target) {
+    const auto address = reinterpret_cast<std::uint64_t>(target);
+    at[0] = 0x48;  // movabs rax, imm64
+    at[1] = 0xB8;
+    std::memcpy(at + 2, &address, sizeof address);
+    at[10] = 0xFF;  // jmp rax
+    at[11] = 0xE0;
+}
+
+void WriteMissingThunk(std::uint8_t* at, std::uint32_t entryIndex) {
+    at[0] = 0xB9;  // mov ecx, imm32: the first argument of the host convention
+    std::memcpy(at + 1, &entryIndex, sizeof entryIndex);
+    WriteJumpThunk(at + 5, reinterpret_cast<const void*>(&HostFunctionMissing));
+}
+
+}  // namespace
+
+HostImage::HostImage(Runtime runtime) : runtime_(runtime) {
+    void* region = mmap(nullptr, kSize, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (region == MAP_FAILED) {
+        std::perror("host image: mmap");
+        std::abort();
+    }
+    base_ = static_cast<std::uint8_t*>(region);
+
+    const auto entries = HostEntries(runtime);
+    g_entries = entries.data();
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const host::HostEntry& entry = entries[index];
+        switch (entry.kind) {
+            case host::EntryKind::Function:
+                WriteMissingThunk(base_ + entry.offset, static_cast<std::uint32_t>(index));
+                break;
+            case host::EntryKind::PatchSite:
+                std::memset(base_ + entry.offset, 0xCC, 6);  // int3 until the game's code is set
+                break;
+            default:
+                break;
+        }
+    }
+    for (const host::HostEntry& entry : entries) {
+        if (entry.kind == host::EntryKind::Function || entry.kind == host::EntryKind::PatchSite) {
+            ProtectPage(Base() + entry.offset, PROT_READ | PROT_EXEC);
+        } else if (entry.kind == host::EntryKind::VirtualTableSlot) {
+            ProtectPage(Base() + entry.offset, PROT_READ);
+        }
+    }
+    g_published = this;
+}
+
+HostImage::~HostImage() {
+    if (g_published == this) {
+        g_published = nullptr;
+    }
+    munmap(base_, kSize);
+}
+
+void HostImage::WriteWithProtection(std::uintptr_t offset, const void* bytes, std::size_t size,
+                                    int sealedProtection) {
+    const std::uintptr_t first = Base() + offset;
+    const std::uintptr_t last = first + size - 1;
+    ProtectPage(first, PROT_READ | PROT_WRITE);
+    ProtectPage(last, PROT_READ | PROT_WRITE);
+    std::memcpy(base_ + offset, bytes, size);
+    ProtectPage(first, sealedProtection);
+    ProtectPage(last, sealedProtection);
+}
+
+void HostImage::SetFunction(std::uintptr_t offset, const void* implementation) {
+    std::uint8_t thunk[kMissingThunkSize];
+    std::memset(thunk, 0xCC, sizeof thunk);
+    WriteJumpThunk(thunk, implementation);
+    static_assert(kJumpThunkSize <= kMissingThunkSize);
+    WriteWithProtection(offset, thunk, sizeof thunk, PROT_READ | PROT_EXEC);
+}
+
+void HostImage::WriteCode(std::uintptr_t offset, const void* bytes, std::size_t size) {
+    WriteWithProtection(offset, bytes, size, PROT_READ | PROT_EXEC);
+}
+
+void HostImage::WriteReadOnlyPointer(std::uintptr_t offset, const void* pointer) {
+    WriteWithProtection(offset, &pointer, sizeof pointer, PROT_READ);
+}
+
+bool HostImage::IsWritable(std::uintptr_t offset) const {
+    const std::uintptr_t address = Base() + offset;
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        unsigned long start = 0;
+        unsigned long end = 0;
+        char permissions[5] = {};
+        if (std::sscanf(line.c_str(), "%lx-%lx %4s", &start, &end, permissions) == 3 &&
+            address >= start && address < end) {
+            return permissions[1] == 'w';
+        }
+    }
+    return false;
+}
+
+HostImage* PublishedHostImage() {
+    return g_published;
+}
+
+}  // namespace sim
+
+// The game executable's image as the plugin's POSIX platform layer finds it.
+extern "C" __attribute__((visibility("default"))) void* HostGameImage() {
+    sim::HostImage* image = sim::PublishedHostImage();
+    return image != nullptr ? reinterpret_cast<void*>(image->Base()) : nullptr;
+}

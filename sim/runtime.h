@@ -1,0 +1,28 @@
+#pragma once
+// The game runtime the simulated game plays, which decides the offsets column and the version
+// numbers the script extender reports.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "host/offsets.h"
+
+namespace sim {
+
+enum class Runtime { V1_10_26, V1_9_4 };
+
+inline constexpr Runtime kRuntimes[] = {Runtime::V1_10_26, Runtime::V1_9_4};
+
+std::string_view RuntimeName(Runtime runtime);               // "1.10.26"
+bool ParseRuntime(std::string_view name, Runtime* runtime);  // from "1.10.26" or "1.9.4"
+std::uint32_t RuntimeVersion(Runtime runtime);               // packed, as the extender reports
+std::uint32_t PluginVersion(Runtime runtime);                // the version the plugin reports
+const host::HostOffsetColumn& OffsetColumn(Runtime runtime);
+std::span<const host::HostEntry> HostEntries(Runtime runtime);
+
+// Where the build put the plugin module for this runtime.
+std::string PluginModulePath(Runtime runtime);
+
+}  // namespace sim

@@ -1,0 +1,142 @@
+// The log file: where it goes, what its lines look like, and where it goes when another process
+// holds it open.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <tuple>
+
+#include "game_fixture.h"
+#include "platform/platform.h"
+
+namespace {
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+using LogTest = testing_support::RuntimeFixture;
+
+TEST_P(LogTest, GoesUnderTheDocumentsFolderCreatingItsDirectories) {
+    ASSERT_FALSE(std::filesystem::exists(DocumentsFolder() / "My Games"));
+    StartPlugin();
+
+    ASSERT_TRUE(std::filesystem::is_regular_file(LogPath()));
+    const auto lines = LogLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].substr(0, 12), "Zephyrlens: ");
+    for (int suffix = 0; suffix < 5; ++suffix) {
+        EXPECT_FALSE(std::filesystem::exists(LogPath(std::to_string(suffix))));
+    }
+}
+
+// Each message is its text and exactly one line break; tabs and other bytes pass unchanged.
+TEST_P(LogTest, WritesEachMessageAsItsTextAndOneLineBreak) {
+    WriteTranslationFile("[Translations]\nEXTRAINFO_NAME=first\tsecond\nEXTRAINFO_MOD=%s%n\n");
+    StartPlugin();
+
+    const std::string text = ReadWholeFile(LogPath());
+    EXPECT_NE(text.find("\nEXTRAINFO_NAME=first\tsecond\n"), std::string::npos);
+    EXPECT_NE(text.find("\nEXTRAINFO_MOD=%s%n\n"), std::string::npos);
+    EXPECT_EQ(text.find("\n\n"), std::string::npos);
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')),
+              LogLines().size());
+}
+
+TEST_P(LogTest, EveryMessageIsEchoedToStandardOutput) {
+    ::testing::internal::CaptureStdout();
+    StartPlugin();
+    const std::string echoed = ::testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(echoed, ReadWholeFile(LogPath()));
+}
+
+// Without a documents folder there is no log file; the failure goes to standard output.
+TEST_P(LogTest, MissingDocumentsFolderLeavesStandardOutputOnly) {
+    Settings().documentsFolder.clear();
+    ::testing::internal::CaptureStdout();
+    StartPlugin();
+    const std::string echoed = ::testing::internal::GetCapturedStdout();
+
+    EXPECT_TRUE(Startup().loaded);
+    EXPECT_EQ(echoed.find("SHGetFolderPath 00000005 failed (result = 80004005 lasterr = "), 0u)
+        << echoed;
+    EXPECT_NE(echoed.find("\nZephyrlens: "), std::string::npos);
+}
+
+// A documents path too long for the log's name gets no log file, rather than a cut name.
+TEST_P(LogTest, DocumentsPathWithoutRoomForTheLogNameGivesNoLogFile) {
+    auto folder = DocumentsFolder();
+    while (folder.string().size() < 240) {
+        folder /= std::string(20, 'd');
+    }
+    std::filesystem::create_directories(folder);
+    Settings().documentsFolder = folder.string();
+    ::testing::internal::CaptureStdout();
+    StartPlugin();
+    const std::string echoed = ::testing::internal::GetCapturedStdout();
+
+    EXPECT_TRUE(Startup().loaded);
+    EXPECT_FALSE(std::filesystem::exists(folder / "My Games"));
+    EXPECT_NE(echoed.find("Zephyrlens: "), std::string::npos);
+}
+
+// Another process holding the log (and maybe some numbered names) open with deny-write sends the
+// log to the first free name of Zephyrlens.log, .log0 ... .log4; with all six held, standard
+// output alone receives it.
+class HeldLogTest : public testing_support::GameFixture,
+                    public ::testing::WithParamInterface<std::tuple<sim::Runtime, int>> {
+protected:
+    sim::Runtime GetRuntime() const override { return std::get<0>(GetParam()); }
+    int HeldNames() const { return std::get<1>(GetParam()); }
+    static std::string Suffix(int index) { return index == 0 ? "" : std::to_string(index - 1); }
+};
+
+TEST_P(HeldLogTest, LogGoesToTheFirstNameNotHeld) {
+    std::filesystem::create_directories(LogFolder());
+    std::vector<std::FILE*> held;
+    for (int index = 0; index < HeldNames(); ++index) {
+        std::FILE* file = platform::OpenDenyWrite(LogPath(Suffix(index)).c_str());
+        ASSERT_NE(file, nullptr);
+        std::fputs("held by another process\n", file);
+        std::fflush(file);
+        held.push_back(file);
+    }
+    ::testing::internal::CaptureStdout();
+    StartPlugin();
+    const std::string echoed = ::testing::internal::GetCapturedStdout();
+
+    for (int index = 0; index < HeldNames(); ++index) {
+        EXPECT_EQ(ReadWholeFile(LogPath(Suffix(index))), "held by another process\n");
+    }
+    if (HeldNames() < 6) {
+        const std::string used = Suffix(HeldNames());
+        EXPECT_EQ(ReadWholeFile(LogPath(used)), echoed) << "Zephyrlens.log" << used;
+        for (int index = HeldNames() + 1; index < 6; ++index) {
+            EXPECT_FALSE(std::filesystem::exists(LogPath(Suffix(index))));
+        }
+    }
+    EXPECT_EQ(echoed.rfind("Zephyrlens: ", 0), 0u);
+    EXPECT_TRUE(Startup().loaded);
+    for (std::FILE* file : held) {
+        std::fclose(file);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runtimes, HeldLogTest,
+                         ::testing::Combine(::testing::ValuesIn(sim::kRuntimes),
+                                            ::testing::Range(0, 7)),
+                         [](const auto& info) {
+                             return testing_support::RuntimeSuffix(std::get<0>(info.param)) +
+                                    "_held_" + std::to_string(std::get<1>(info.param));
+                         });
+
+ZL_INSTANTIATE_FOR_BOTH_RUNTIMES(LogTest);
+
+}  // namespace

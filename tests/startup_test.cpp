@@ -67,6 +67,11 @@ ZL_INSTANTIATE_FOR_BOTH_RUNTIMES(StartupTest);
 // of the extender is touched, the editor flag included.
 enum class WrongVersion { SubBuildDiffers, OtherSupportedRuntime, Zero };
 
+void PrintTo(WrongVersion wrong, std::ostream* out) {
+    static const char* const kNames[] = {"SubBuildDiffers", "OtherSupportedRuntime", "Zero"};
+    *out << kNames[static_cast<int>(wrong)];
+}
+
 class VersionGateTest
     : public testing_support::GameFixture,
       public ::testing::WithParamInterface<std::tuple<sim::Runtime, WrongVersion>> {
@@ -88,9 +93,8 @@ protected:
 
 std::string VersionGateCaseName(
     const ::testing::TestParamInfo<std::tuple<sim::Runtime, WrongVersion>>& info) {
-    static const char* const kNames[] = {"SubBuildDiffers", "OtherSupportedRuntime", "Zero"};
     return testing_support::RuntimeSuffix(std::get<0>(info.param)) + "_" +
-           kNames[static_cast<int>(std::get<1>(info.param))];
+           ::testing::PrintToString(std::get<1>(info.param));
 }
 
 TEST_P(VersionGateTest, ShowsTheBoxAndRefusesWithoutLookingFurther) {
@@ -132,6 +136,10 @@ struct Refusal {
     bool messaging;
     const char* line;
 };
+
+void PrintTo(const Refusal& refusal, std::ostream* out) {
+    *out << refusal.name;
+}
 
 const Refusal kRefusals[] = {
     {"Editor", true, true, true, "loaded in editor, marking as incompatible"},

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/native_path.h"
+
 namespace platform {
 namespace {
 
@@ -66,9 +68,8 @@ std::string_view SectionName(std::string_view header) {
 
 // Finds each component as spelled, or else the directory entry that differs only in letter
 // case, as a case-insensitive file system would.
-std::optional<fs::path> ResolvePathIgnoringCase(std::string pathText) {
-    std::replace(pathText.begin(), pathText.end(), '\\', '/');
-    const fs::path requested(pathText);
+std::optional<fs::path> ResolvePathIgnoringCase(const char* path) {
+    const fs::path requested(NativePath(path));
     fs::path resolved = requested.root_path();
     std::error_code error;
     for (const fs::path& component : requested.relative_path()) {

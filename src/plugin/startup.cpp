@@ -11,6 +11,13 @@
 namespace plugin {
 namespace {
 
+// Written once by the query, read later by the load.
+struct StartupState {
+    std::uint32_t pluginHandle = host::extender::kInvalidPluginHandle;
+    host::extender::ScaleformInterface* scaleform = nullptr;
+    host::extender::MessagingInterface* messaging = nullptr;
+};
+
 StartupState g_state;
 
 constexpr const char* kExtenderSender = "F4SE";

@@ -73,17 +73,3 @@ std::vector<std::string> GameFixture::LogLines(const std::string& suffix) const 
 }
 
 }  // namespace testing_support
-
-std::string testing_support::RuntimeTestName(const ::testing::TestParamInfo<sim::Runtime>& info) {
-    return RuntimeSuffix(info.param);
-}
-
-std::string testing_support::RuntimeSuffix(sim::Runtime runtime) {
-    std::string name = "runtime_" + std::string(sim::RuntimeName(runtime));
-    for (char& c : name) {
-        if (c == '.') {
-            c = '_';
-        }
-    }
-    return name;
-}

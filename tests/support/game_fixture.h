@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game.h"
+#include "runtime_printer.h"
 
 namespace testing_support {
 
@@ -54,9 +55,6 @@ class RuntimeFixture : public GameFixture, public ::testing::WithParamInterface<
 protected:
     sim::Runtime GetRuntime() const override { return GetParam(); }
 };
-
-std::string RuntimeTestName(const ::testing::TestParamInfo<sim::Runtime>& info);
-std::string RuntimeSuffix(sim::Runtime runtime);  // "runtime_1_10_26"
 
 #define ZL_INSTANTIATE_FOR_BOTH_RUNTIMES(Fixture)                                    \
     INSTANTIATE_TEST_SUITE_P(Runtimes, Fixture, ::testing::ValuesIn(sim::kRuntimes), \

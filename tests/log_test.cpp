@@ -10,6 +10,7 @@
 
 #include "game_fixture.h"
 #include "platform/platform.h"
+#include "plugin/log.h"
 
 namespace {
 
@@ -138,5 +139,30 @@ INSTANTIATE_TEST_SUITE_P(Runtimes, HeldLogTest,
                          });
 
 ZL_INSTANTIATE_FOR_BOTH_RUNTIMES(LogTest);
+
+}  // namespace
+
+namespace {
+
+// Nothing the plugin logs yet reaches the formatting limit, so the log's own functions are
+// called directly here: a message past 8191 characters is cut, never overflowed.
+using LogLimitTest = testing_support::RuntimeFixture;
+
+TEST_P(LogLimitTest, MessageLongerThanTheBufferIsCutTo8191Characters) {
+    StartGame();
+    OpenLogFile();
+    const std::string longText(10000, 'y');
+    ::testing::internal::CaptureStdout();
+    LogMessage("%s", longText.c_str());
+    LogMessage("after");
+    const std::string echoed = ::testing::internal::GetCapturedStdout();
+
+    const std::string expected = longText.substr(0, 8191) + "\nafter\n";
+    EXPECT_EQ(ReadWholeFile(LogPath()), expected);
+    EXPECT_EQ(echoed, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runtimes, LogLimitTest, ::testing::Values(sim::Runtime::V1_10_26),
+                         testing_support::RuntimeTestName);
 
 }  // namespace

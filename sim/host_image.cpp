@@ -6,10 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <string>
 
 #include "host/calling_convention.h"
+#include "platform/posix_mappings.h"
 
 namespace sim {
 namespace {
@@ -126,19 +125,9 @@ void HostImage::WriteReadOnlyPointer(std::uintptr_t offset, const void* pointer)
 }
 
 bool HostImage::IsWritable(std::uintptr_t offset) const {
-    const std::uintptr_t address = Base() + offset;
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line)) {
-        unsigned long start = 0;
-        unsigned long end = 0;
-        char permissions[5] = {};
-        if (std::sscanf(line.c_str(), "%lx-%lx %4s", &start, &end, permissions) == 3 &&
-            address >= start && address < end) {
-            return permissions[1] == 'w';
-        }
-    }
-    return false;
+    int protection = 0;
+    return platform::MappingProtection(Base() + offset, &protection) &&
+           (protection & PROT_WRITE) != 0;
 }
 
 HostImage* PublishedHostImage() {

@@ -17,12 +17,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <string>
 
 #include "platform/ini_reader.h"
 #include "platform/native_path.h"
 #include "platform/platform.h"
+#include "platform/posix_mappings.h"
 
 namespace platform {
 namespace {
@@ -35,27 +35,6 @@ Function FindHostFunction(const char* name) {
 std::uintptr_t PageStart(std::uintptr_t address) {
     const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     return address & ~(pageSize - 1);
-}
-
-// The protection of the mapping that holds `address`, from the kernel's list of mappings.
-bool CurrentProtection(std::uintptr_t address, int* protection) {
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line)) {
-        unsigned long start = 0;
-        unsigned long end = 0;
-        char permissions[5] = {};
-        if (std::sscanf(line.c_str(), "%lx-%lx %4s", &start, &end, permissions) != 3) {
-            continue;
-        }
-        if (address >= start && address < end) {
-            *protection = (permissions[0] == 'r' ? PROT_READ : 0) |
-                          (permissions[1] == 'w' ? PROT_WRITE : 0) |
-                          (permissions[2] == 'x' ? PROT_EXEC : 0);
-            return true;
-        }
-    }
-    return false;
 }
 
 bool Protect(void* address, std::size_t size, int protection) {
@@ -74,7 +53,7 @@ std::uintptr_t HostModuleBase() {
 
 bool MakeWritableExecutable(void* address, std::size_t size, Protection* previous) {
     int protection = 0;
-    if (!CurrentProtection(reinterpret_cast<std::uintptr_t>(address), &protection)) {
+    if (!MappingProtection(reinterpret_cast<std::uintptr_t>(address), &protection)) {
         return false;
     }
     previous->value = static_cast<std::uint32_t>(protection);

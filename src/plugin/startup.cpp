@@ -71,10 +71,6 @@ void CheckedLoad() {
 
 }  // namespace
 
-const StartupState& GetStartupState() {
-    return g_state;
-}
-
 bool Query(const host::extender::Interface* extender, host::extender::PluginInfo* info) noexcept {
     try {
         return CheckedQuery(extender, info);

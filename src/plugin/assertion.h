@@ -1,13 +1,10 @@
 #pragma once
 // A broken expectation is logged and the operation returns; nothing ends the game's process.
-// `source` is the short name of the unit the line reports, e.g. "Scaleform".
 
 #include "plugin/log.h"
 
-#define ZL_EXPECT_OR_RETURN(source, condition, ...)                                      \
-    do {                                                                                 \
-        if (!(condition)) {                                                              \
-            LogMessage("Assertion failed in %s (%d): %s", source, __LINE__, #condition); \
-            return __VA_ARGS__;                                                          \
-        }                                                                                \
-    } while (false)
+// Logs "Assertion failed in <source> (<line>): <condition>". `source` is the short name of the
+// unit that reports, e.g. "Scaleform"; `line` and `condition` identify the check in it.
+inline void ReportBrokenExpectation(const char* source, int line, const char* condition) noexcept {
+    LogMessage("Assertion failed in %s (%d): %s", source, line, condition);
+}

@@ -1,0 +1,109 @@
+#include "inspector/file_lookup.h"
+
+#include <cstdint>
+
+namespace inspector {
+namespace {
+
+// Load-order byte of a form ID (bits 24-31), and what its two top values mean.
+constexpr std::uint32_t kLoadOrderShift = 24;
+constexpr std::uint32_t kMadeAtRunTime = 0xFF;
+constexpr std::uint32_t kLightFile = 0xFE;
+// Light-file number of a light file's form ID (bits 12-23).
+constexpr std::uint32_t kLightIndexShift = 12;
+constexpr std::uint32_t kLightIndexMask = 0xFFF;
+// With this many regular files, the last regular slot stands for the light files.
+constexpr std::uint32_t kFullLoadOrder = 255;
+constexpr std::uint32_t kLightFilesSlot = 254;
+
+enum class Which { First, Last };
+
+// The record of the form's own file list that the lookup starts from, or null.
+const host::FileRecord* ListedFile(const host::Form* form, Which which) {
+    const host::FormFiles* files = form->files;
+    if (files == nullptr || files->files == nullptr || files->count == 0) {
+        return nullptr;
+    }
+    return files->files[which == Which::First ? 0 : files->count - 1];
+}
+
+// The data handler's record of the same file: a per-thread copy is a different record that
+// shares the identity word.
+const host::FileRecord* MatchLoadedFile(const host::DataHandler* dataHandler,
+                                        const host::FileRecord* listed) {
+    const std::uint64_t identity = host::FileIdentityWord(*listed);
+#if defined(ZEPHYRLENS_RUNTIME_1_9_4)
+    for (const host::FileRecord* loaded : dataHandler->files.loaded) {
+        if (loaded != nullptr && host::FileIdentityWord(*loaded) == identity) {
+            return loaded;
+        }
+    }
+#else
+    for (const host::HostListNode<host::FileRecord>* node = &dataHandler->allFiles; node != nullptr;
+         node = node->next) {
+        if (node->item != nullptr && host::FileIdentityWord(*node->item) == identity) {
+            return node->item;
+        }
+    }
+#endif
+    return nullptr;
+}
+
+#if defined(ZEPHYRLENS_RUNTIME_1_9_4)
+const host::FileRecord* RegularFile(const host::DataHandler* dataHandler, std::uint32_t index) {
+    return index < dataHandler->files.loadedCount ? dataHandler->files.loaded[index] : nullptr;
+}
+#else
+const host::FileRecord* RegularFile(const host::DataHandler* dataHandler, std::uint32_t index) {
+    const auto& regular = dataHandler->files.regular;
+    return index < regular.count ? regular.elements[index] : nullptr;
+}
+
+const host::FileRecord* LightFile(const host::DataHandler* dataHandler, std::uint32_t formId) {
+    const std::uint32_t index = (formId >> kLightIndexShift) & kLightIndexMask;
+    const auto& light = dataHandler->files.light;
+    if (index < light.count && light.elements[index] != nullptr) {
+        return light.elements[index];
+    }
+    if (dataHandler->files.regular.count >= kFullLoadOrder) {
+        return dataHandler->files.regular.elements[kLightFilesSlot];
+    }
+    return nullptr;
+}
+#endif
+
+const host::FileRecord* FindFile(const host::DataHandler* dataHandler, const host::Form* form,
+                                 Which which) {
+    if (dataHandler == nullptr || form == nullptr) {
+        return nullptr;
+    }
+    const std::uint32_t loadOrder = form->formId >> kLoadOrderShift;
+    if (loadOrder == kMadeAtRunTime) {
+        return nullptr;
+    }
+    if (const host::FileRecord* listed = ListedFile(form, which)) {
+        if (const host::FileRecord* loaded = MatchLoadedFile(dataHandler, listed)) {
+            return loaded;
+        }
+    }
+#if !defined(ZEPHYRLENS_RUNTIME_1_9_4)
+    if (loadOrder == kLightFile) {
+        return LightFile(dataHandler, form->formId);
+    }
+#endif
+    return RegularFile(dataHandler, loadOrder);
+}
+
+}  // namespace
+
+const host::FileRecord* FindDefiningFile(const host::DataHandler* dataHandler,
+                                         const host::Form* form) {
+    return FindFile(dataHandler, form, Which::First);
+}
+
+const host::FileRecord* FindLastChangeFile(const host::DataHandler* dataHandler,
+                                           const host::Form* form) {
+    return FindFile(dataHandler, form, Which::Last);
+}
+
+}  // namespace inspector

@@ -1,0 +1,21 @@
+#pragma once
+// The reference selected in the console, held with its count raised for one native call.
+
+#include "host/layouts/references.h"
+
+namespace inspector {
+
+// Looks the console's selection up; null when nothing is selected or the handle is stale.
+// The reference comes with one more count, which ReleaseReference gives back.
+host::Reference* AcquireSelectedReference();
+
+// Drops the count the lookup added; the game's destroy runs when none is left.
+void ReleaseReference(host::Reference* reference);
+
+// The form the reference was made from: the base a leveled list chose, when there is one.
+host::Form* EffectiveBase(host::Reference* reference);
+
+// Extra data of `type` on the reference, or null.
+host::ExtraDataItem* FindReferenceExtraData(host::Reference* reference, host::ExtraType type);
+
+}  // namespace inspector

@@ -1,6 +1,7 @@
 #include "game.h"
 
 #include "shell.h"
+#include "ui_values.h"
 
 namespace sim {
 
@@ -12,8 +13,18 @@ GameSettings DefaultGameSettings(Runtime runtime) {
 }
 
 Game::Game(const GameSettings& settings)
-    : settings_(settings), image_(settings.runtime), extender_(settings.extender) {
+    : settings_(settings),
+      image_(settings.runtime),
+      ui_(image_),
+      world_(image_),
+      extender_(settings.extender) {
     SetDocumentsFolder(settings.documentsFolder);
+}
+
+Game::~Game() {
+    for (PluginMovie& movie : movies_) {
+        ui_.Release(&movie.pluginObject);
+    }
 }
 
 bool Game::StartPlugin(StartupResult* result, std::string* error) {
@@ -25,6 +36,23 @@ bool Game::StartPlugin(StartupResult* result, std::string* error) {
     }
     *result = sim::StartPlugin(*plugin_, extender_.InterfaceRecord());
     return true;
+}
+
+PluginMovie Game::SetUpMovie(const std::string& name, PluginObjectKind kind) {
+    PluginMovie movie;
+    movie.view = ui_.CreateMovie(name);
+    movie.pluginObject = SetUpMovieForPlugins(ui_, extender_, movie.view, kind);
+    movies_.push_back(movie);
+    return movie;
+}
+
+UiTree Game::CallNative(const PluginMovie& movie, const char* function,
+                        std::span<const GFxValue> args) {
+    GFxValue result = UiUndefined();
+    ui_.CallFunction(movie.pluginObject, function, args, &result);
+    UiTree tree = ui_.Read(result);
+    ui_.Release(&result);
+    return tree;
 }
 
 }  // namespace sim

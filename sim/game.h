@@ -1,12 +1,18 @@
 #pragma once
-// The simulated game process: its image, its script extender and the plugin it loads.
+// The simulated game process: its image, UI runtime and world, its script extender and the
+// plugin it loads.
 
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "host_image.h"
 #include "plugin_loader.h"
 #include "script_extender.h"
+#include "ui_movie_setup.h"
+#include "ui_runtime.h"
+#include "world.h"
 
 namespace sim {
 
@@ -19,22 +25,44 @@ struct GameSettings {
 
 GameSettings DefaultGameSettings(Runtime runtime);
 
+// A movie set up for the plugins: the view and the object their functions were installed on.
+// The game holds the object's reference for its own life.
+struct PluginMovie {
+    GFxMovieView* view = nullptr;
+    GFxValue pluginObject{};
+};
+
 class Game {
 public:
     explicit Game(const GameSettings& settings);
+    ~Game();
 
     // Loads the plugin module and runs its query, then its load if the query agreed. False, with
     // `error` set, when the module cannot be loaded.
     bool StartPlugin(StartupResult* result, std::string* error);
 
+    // Creates a movie and has the script extender set it up, as when a menu opens first.
+    PluginMovie SetUpMovie(const std::string& name,
+                           PluginObjectKind kind = PluginObjectKind::Object);
+
+    // Calls a native function the plugin installed on the movie, as the movie does. The result
+    // is read out and the test's reference on it given back.
+    UiTree CallNative(const PluginMovie& movie, const char* function,
+                      std::span<const GFxValue> args = {});
+
     HostImage& Image() { return image_; }
     ScriptExtender& Extender() { return extender_; }
+    UiRuntime& Ui() { return ui_; }
+    World& GetWorld() { return world_; }
 
 private:
     GameSettings settings_;
     HostImage image_;  // before the plugin: its start-up takes the image's address
+    UiRuntime ui_;
+    World world_;
     ScriptExtender extender_;
     std::unique_ptr<PluginModule> plugin_;
+    std::vector<PluginMovie> movies_;
 };
 
 }  // namespace sim

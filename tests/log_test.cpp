@@ -1,6 +1,8 @@
 // The log file: where it goes, what its lines look like, and where it goes when another process
 // holds it open.
 
+#include "plugin/log.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,7 +12,6 @@
 
 #include "game_fixture.h"
 #include "platform/platform.h"
-#include "plugin/log.h"
 
 namespace {
 

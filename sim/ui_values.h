@@ -1,0 +1,49 @@
+#pragma once
+// Plain UI values, for arguments and answers that hold no reference. Strings belong to a movie:
+// make them with UiRuntime::NewString.
+
+#include <cstdint>
+
+#include "host/layouts/scaleform.h"
+
+namespace sim {
+
+inline GFxValue UiPlainValue(host::ui::ValueType type) {
+    GFxValue value{};
+    value.type = static_cast<std::uint32_t>(type);
+    return value;
+}
+
+inline GFxValue UiUndefined() {
+    return UiPlainValue(host::ui::ValueType::Undefined);
+}
+
+inline GFxValue UiNull() {
+    return UiPlainValue(host::ui::ValueType::Null);
+}
+
+inline GFxValue UiBool(bool boolean) {
+    GFxValue value = UiPlainValue(host::ui::ValueType::Bool);
+    value.data.boolean = boolean;
+    return value;
+}
+
+inline GFxValue UiInt(std::int32_t number) {
+    GFxValue value = UiPlainValue(host::ui::ValueType::Int);
+    value.data.int32 = number;
+    return value;
+}
+
+inline GFxValue UiUInt(std::uint32_t number) {
+    GFxValue value = UiPlainValue(host::ui::ValueType::UInt);
+    value.data.uint32 = number;
+    return value;
+}
+
+inline GFxValue UiNumber(double number) {
+    GFxValue value = UiPlainValue(host::ui::ValueType::Number);
+    value.data.number = number;
+    return value;
+}
+
+}  // namespace sim

@@ -1,0 +1,619 @@
+// The simulated world as the plugin meets it: host functions called through the image at their
+// offsets under the host convention, objects read through the shared layouts, and scenarios.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/calling_convention.h"
+#include "host_image.h"
+#include "runtime_printer.h"
+#include "scenario.h"
+#include "world.h"
+
+namespace {
+
+using ReferenceFromHandleFunction = bool(HOSTCALL*)(const std::uint32_t*, host::Reference**);
+using FindExtraDataByTypeFunction = host::ExtraDataItem*(HOSTCALL*)(host::ExtraDataList*,
+                                                                    std::uint8_t);
+using CheckedDowncastFunction = void*(HOSTCALL*)(void*, std::int32_t, const void*, const void*,
+                                                 std::int32_t);
+using ReferenceDisplayNameFunction = const char*(HOSTCALL*)(host::Reference*);
+using FormFromIdFunction = host::Form*(HOSTCALL*)(std::uint32_t);
+
+// The host's functions and globals, reached as the plugin reaches them: base plus offset.
+class Host {
+public:
+    explicit Host(const sim::HostImage& image) : image_(image), column_(image.Column()) {}
+
+    host::Reference* SelectedReference() const {
+        host::Reference* reference = nullptr;
+        Function<ReferenceFromHandleFunction>(column_.ReferenceFromHandle)(
+            image_.At<const std::uint32_t>(column_.ConsoleRefHandle), &reference);
+        return reference;
+    }
+    host::ExtraDataItem* FindExtra(host::ExtraDataList* list, host::ExtraType type) const {
+        return Function<FindExtraDataByTypeFunction>(column_.FindExtraDataByType)(
+            list, static_cast<std::uint8_t>(type));
+    }
+    void* Downcast(void* object, std::uintptr_t source, std::uintptr_t target) const {
+        return Function<CheckedDowncastFunction>(column_.CheckedDowncast)(
+            object, 0, image_.At<const void>(source), image_.At<const void>(target), 0);
+    }
+    host::FullNameComponent* FullNameOf(host::Form* form) const {
+        return static_cast<host::FullNameComponent*>(
+            Downcast(form, column_.FormTypeDescriptor, column_.FullNameTypeDescriptor));
+    }
+    const char* DisplayName(host::Reference* reference) const {
+        return Function<ReferenceDisplayNameFunction>(column_.ReferenceDisplayName)(reference);
+    }
+    host::Form* FormFromId(std::uint32_t formId) const {
+        return Function<FormFromIdFunction>(column_.FormFromID)(formId);
+    }
+    template <typename DataHandler>
+    DataHandler* Files() const {
+        return *image_.At<DataHandler*>(column_.DataHandlerGlobal);
+    }
+
+private:
+    template <typename F>
+    F Function(std::uintptr_t offset) const {
+        return reinterpret_cast<F>(image_.Base() + offset);
+    }
+
+    const sim::HostImage& image_;
+    const host::HostOffsetColumn& column_;
+};
+
+// The name text through the full-name component's own slot, as the game gives it.
+const char* NameThroughSlot(const host::FullNameComponent* fullName) {
+    const auto* table = static_cast<void* const*>(fullName->vtable);
+    return reinterpret_cast<host::FullNameComponent::Text>(
+        table[host::FullNameComponent::kTextSlot])(fullName);
+}
+
+std::string FormId(std::uint32_t formId) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%08X", formId);
+    return text;
+}
+
+std::vector<std::string> AllFilesList(const host::HostListNode<host::FileRecord>& head) {
+    std::vector<std::string> names;
+    for (const auto* node = &head; node != nullptr; node = node->next) {
+        names.push_back(node->item != nullptr ? node->item->name : "(none)");
+    }
+    return names;
+}
+
+std::vector<std::string> Names(host::FileRecord* const* files, std::uint32_t count) {
+    std::vector<std::string> names;
+    for (std::uint32_t index = 0; index < count; ++index) {
+        names.push_back(files[index] != nullptr ? files[index]->name : "(none)");
+    }
+    return names;
+}
+
+class WorldTest : public ::testing::TestWithParam<sim::Runtime> {
+protected:
+    sim::HostImage image_{GetParam()};
+    sim::World world_{image_};
+    Host host_{image_};
+};
+
+TEST_P(WorldTest, HandleLookupHoldsOnlyALiveSelection) {
+    host::Npc* npc = world_.AddNpc(0x00020593, "Drifter");
+    host::Reference* reference = &world_.AddActor(0x0010C3F1, npc)->reference;
+    const std::uint32_t before = world_.CountWord(reference);
+
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        bool found;
+    };
+    const Case cases[] = {
+        {"selected", [&] { world_.SelectInConsole(reference); }, true},
+        {"nothing selected", [&] { world_.ClearConsoleSelection(); }, false},
+        {"stale handle",
+         [&] {
+             world_.SelectInConsole(reference);
+             world_.InvalidateHandle(reference);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world_.SetCountWord(reference, before);
+        c.arrange();
+        host::Reference* found = host_.SelectedReference();
+        EXPECT_EQ(found, c.found ? reference : nullptr);
+        EXPECT_EQ(world_.CountWord(reference), c.found ? before + 1 : before);
+    }
+    EXPECT_EQ(world_.DestroyCalls(reference), 0);
+}
+
+TEST_P(WorldTest, DestroySlotIsRecordedAndTheReferenceStaysReadable) {
+    host::Reference* reference = world_.AddReference(0x0003D4E5, nullptr);
+    const auto* table = static_cast<void* const*>(reference->handlePart);
+    reinterpret_cast<host::Reference::Destroy>(table[host::Reference::kDestroySlot])(
+        &reference->handlePart);
+    EXPECT_EQ(world_.DestroyCalls(reference), 1);
+    EXPECT_EQ(reference->form.formId, 0x0003D4E5u);
+}
+
+TEST_P(WorldTest, ExtraDataIsFoundByType) {
+    host::Npc* chosen = world_.AddNpc(0x00020593, "Drifter");
+    host::Reference* reference = &world_.AddActor(0x0010C3F1, world_.AddNpc(0xFF000A2C))->reference;
+    world_.SetLeveledBase(reference, chosen);
+    world_.SetDisplayText(reference, world_.MakeLinkedString("Old Faithful"));
+
+    const auto* leveled = reinterpret_cast<const host::ExtraLeveledCreature*>(
+        host_.FindExtra(reference->extraData, host::ExtraType::LeveledCreature));
+    ASSERT_NE(leveled, nullptr);
+    EXPECT_EQ(leveled->header.type, host::ExtraType::LeveledCreature);
+    EXPECT_EQ(leveled->originalBase, chosen);
+
+    const auto* text = reinterpret_cast<const host::ExtraTextDisplay*>(
+        host_.FindExtra(reference->extraData, host::ExtraType::TextDisplay));
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(sim::PooledStringText(text->name), "Old Faithful");
+
+    EXPECT_TRUE(reference->extraData->Has(host::ExtraType::LeveledCreature));
+    EXPECT_TRUE(reference->extraData->Has(host::ExtraType::TextDisplay));
+    EXPECT_FALSE(reference->extraData->Has(host::ExtraType::FactionChanges));
+    EXPECT_EQ(host_.FindExtra(reference->extraData, host::ExtraType::FactionChanges), nullptr);
+    EXPECT_EQ(host_.FindExtra(nullptr, host::ExtraType::LeveledCreature), nullptr);
+}
+
+TEST_P(WorldTest, FullNameComponentSitsWhereTheKindKeepsIt) {
+    struct Case {
+        host::FormType type;
+        std::optional<std::size_t> fullNameAt;
+    };
+    const Case cases[] = {
+        {host::FormType::Npc, host::full_name_at::kNpc},
+        {host::FormType::Race, host::full_name_at::kRace},
+        {host::FormType::Perk, host::full_name_at::kPerk},
+        {host::FormType::Weapon, host::full_name_at::kWeapon},
+        {host::FormType::Armor, host::full_name_at::kArmor},
+        {host::FormType::Spell, host::full_name_at::kMagicItem},
+        {host::FormType::Potion, host::full_name_at::kMagicItem},
+        {host::FormType::Static, std::nullopt},
+        {host::FormType::Container, std::nullopt},
+        {host::FormType::ArmorAddon, std::nullopt},
+    };
+    std::uint32_t formId = 0x00001000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        host::Form* form = world_.AddForm(c.type, ++formId);
+        host::FullNameComponent* fullName = host_.FullNameOf(form);
+        if (!c.fullNameAt) {
+            EXPECT_EQ(fullName, nullptr);
+            continue;
+        }
+        world_.SetFullName(form, world_.MakeLinkedString("Named " + FormId(formId), 2));
+        ASSERT_EQ(reinterpret_cast<char*>(fullName), reinterpret_cast<char*>(form) + *c.fullNameAt);
+        EXPECT_STREQ(NameThroughSlot(fullName), ("Named " + FormId(formId)).c_str());
+    }
+    host::Form* unnamed = &world_.AddNpc(0x00002000)->form;
+    EXPECT_STREQ(NameThroughSlot(host_.FullNameOf(unnamed)), "");
+}
+
+TEST_P(WorldTest, CastToAFormClassGivesTheFormOnlyWhenItIsOne) {
+    const host::HostOffsetColumn& column = image_.Column();
+    host::Form* race = world_.AddForm(host::FormType::Race, 0x00013746);
+    host::Form* npc = &world_.AddNpc(0x00020593)->form;
+    host::Form* spell = world_.AddForm(host::FormType::Spell, 0x00000100);
+    host::Form* effect = world_.AddForm(host::FormType::MagicEffect, 0x00000101);
+    host::Form* faction = world_.AddForm(host::FormType::Faction, 0x00000102);
+    host::Form* perk = world_.AddForm(host::FormType::Perk, 0x00000103);
+    host::Form* worldspace = world_.AddForm(host::FormType::Worldspace, 0x00000104);
+    int notAForm = 0;
+
+    struct Case {
+        const char* name;
+        void* object;
+        std::uintptr_t source;
+        std::uintptr_t target;
+        void* expected;
+    };
+    const Case cases[] = {
+        {"race as race", race, column.FormTypeDescriptor, column.RaceTypeDescriptor, race},
+        {"npc as race", npc, column.FormTypeDescriptor, column.RaceTypeDescriptor, nullptr},
+        {"spell as magic item", spell, column.FormTypeDescriptor, column.MagicItemTypeDescriptor,
+         spell},
+        {"effect as magic item", effect, column.FormTypeDescriptor, column.MagicItemTypeDescriptor,
+         nullptr},
+        {"effect as magic effect", effect, column.FormTypeDescriptor,
+         column.MagicEffectTypeDescriptor, effect},
+        {"faction", faction, column.FormTypeDescriptor, column.FactionTypeDescriptor, faction},
+        {"perk", perk, column.FormTypeDescriptor, column.PerkTypeDescriptor, perk},
+        {"worldspace", worldspace, column.FormTypeDescriptor, column.WorldspaceTypeDescriptor,
+         worldspace},
+        {"race seen as race, to full name", race, column.RaceTypeDescriptor,
+         column.FullNameTypeDescriptor, reinterpret_cast<char*>(race) + host::full_name_at::kRace},
+        {"npc seen as race", npc, column.RaceTypeDescriptor, column.FullNameTypeDescriptor,
+         nullptr},
+        {"unknown target", race, column.FormTypeDescriptor, column.ActorLevel, nullptr},
+        {"not a form", &notAForm, column.FormTypeDescriptor, column.FullNameTypeDescriptor,
+         nullptr},
+        {"null", nullptr, column.FormTypeDescriptor, column.FullNameTypeDescriptor, nullptr},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host_.Downcast(c.object, c.source, c.target), c.expected) << c.name;
+    }
+}
+
+TEST_P(WorldTest, DisplayNameComesFromTheBaseUnlessTheReferenceHasItsOwn) {
+    host::Form* pistol = world_.AddForm(host::FormType::Weapon, 0x0000DF42);
+    world_.SetFullName(pistol, "10mm Pistol");
+    host::Form* crate = world_.AddForm(host::FormType::Container, 0x0001F3A4);
+
+    host::Reference* dropped = world_.AddReference(0xFF001A2B, pistol);
+    host::Reference* renamed = world_.AddReference(0xFF001A2C, pistol);
+    world_.SetDisplayName(renamed, "Old Faithful");
+    host::Reference* nameless = world_.AddReference(0xFF001A2D, pistol);
+    world_.SetNoDisplayName(nameless);
+    host::Reference* footlocker = world_.AddReference(0xFF001A2E, crate);
+
+    EXPECT_STREQ(host_.DisplayName(dropped), "10mm Pistol");
+    EXPECT_STREQ(host_.DisplayName(renamed), "Old Faithful");
+    EXPECT_EQ(host_.DisplayName(nameless), nullptr);
+    EXPECT_EQ(host_.DisplayName(footlocker), nullptr);
+}
+
+TEST_P(WorldTest, FormFromIdFindsFormsAndReferences) {
+    host::Form* crate = world_.AddForm(host::FormType::Container, 0x0001F3A4);
+    host::Reference* reference = world_.AddReference(0xFF001A2B, crate);
+    EXPECT_EQ(host_.FormFromId(0x0001F3A4), crate);
+    EXPECT_EQ(host_.FormFromId(0xFF001A2B), &reference->form);
+    EXPECT_EQ(host_.FormFromId(0x000002D5), nullptr);
+}
+
+TEST_P(WorldTest, ThreadCopyIsADistinctRecordOfTheSameFile) {
+    host::FileRecord* mod = world_.AddFile("ZephyrTweaks.esp");
+    host::FileRecord* copy = world_.MakeThreadCopy(mod);
+    host::Form* form = &world_.AddNpc(0x00020593)->form;
+    world_.SetFiles(form, {copy});
+
+    ASSERT_EQ(form->files->count, 1u);
+    EXPECT_EQ(form->files->files[0], copy);
+    EXPECT_NE(copy, mod);
+    EXPECT_EQ(host::FileIdentityWord(*copy), host::FileIdentityWord(*mod));
+    EXPECT_STREQ(copy->name, "ZephyrTweaks.esp");
+    EXPECT_EQ(copy->threadCopyParent, mod);
+}
+
+TEST_P(WorldTest, FormFileListIsAbsentEmptyOrInLoadOrder) {
+    host::FileRecord* master = world_.AddFile("Fallout4.esm");
+    host::FileRecord* mod = world_.AddFile("ZephyrTweaks.esp");
+    host::Form* never = world_.AddForm(host::FormType::Static, 0x00000001);
+    host::Form* empty = world_.AddForm(host::FormType::Static, 0x00000002);
+    world_.SetFiles(empty, {});
+    host::Form* changed = world_.AddForm(host::FormType::Static, 0x00000003);
+    world_.SetFiles(changed, {master, mod});
+
+    EXPECT_EQ(never->files, nullptr);
+    ASSERT_NE(empty->files, nullptr);
+    EXPECT_EQ(empty->files->count, 0u);
+    ASSERT_EQ(changed->files->count, 2u);
+    EXPECT_EQ(changed->files->files[0], master);
+    EXPECT_EQ(changed->files->files[1], mod);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runtimes, WorldTest, ::testing::ValuesIn(sim::kRuntimes),
+                         testing_support::RuntimeTestName);
+
+// The load order used by both data-handler tests: a light file between regular ones, and a node
+// without a record in the all-files list.
+void AddLoadOrder(sim::World& world) {
+    world.AddFile("Fallout4.esm");
+    world.AddFile("ZephyrFlares.esl", sim::FileKind::Light);
+    world.AddEmptyFileListNode();
+    world.AddFile("DLCRobot.esm");
+    world.AddFile("ZephyrLamps.esl", sim::FileKind::Light);
+    world.AddFile("ZephyrTweaks.esp");
+}
+
+TEST(WorldFiles, Runtime_1_10_26_KeepsLightFilesInTheirOwnArray) {
+    sim::HostImage image(sim::Runtime::V1_10_26);
+    sim::World world(image);
+    AddLoadOrder(world);
+    const auto* files = Host(image).Files<host::DataHandler_1_10_26>();
+
+    EXPECT_EQ(AllFilesList(files->allFiles),
+              (std::vector<std::string>{"Fallout4.esm", "ZephyrFlares.esl", "(none)",
+                                        "DLCRobot.esm", "ZephyrLamps.esl", "ZephyrTweaks.esp"}));
+    const auto& regular = files->files.regular;
+    EXPECT_EQ(Names(regular.elements, regular.count),
+              (std::vector<std::string>{"Fallout4.esm", "DLCRobot.esm", "ZephyrTweaks.esp"}));
+    EXPECT_GE(regular.capacity, regular.count);
+    const auto& light = files->files.light;
+    EXPECT_EQ(Names(light.elements, light.count),
+              (std::vector<std::string>{"ZephyrFlares.esl", "ZephyrLamps.esl"}));
+
+    for (std::uint32_t index = 0; index < regular.count; ++index) {
+        EXPECT_EQ(regular.elements[index]->compileIndex, index);
+    }
+    for (std::uint32_t index = 0; index < light.count; ++index) {
+        EXPECT_EQ(light.elements[index]->compileIndex, 0xFE);
+        EXPECT_EQ(light.elements[index]->lightIndex, index);
+    }
+}
+
+TEST(WorldFiles, Runtime_1_9_4_KeepsEveryFileInTheFixedTable) {
+    sim::HostImage image(sim::Runtime::V1_9_4);
+    sim::World world(image);
+    AddLoadOrder(world);
+    const auto* files = Host(image).Files<host::DataHandler_1_9_4>();
+
+    EXPECT_EQ(AllFilesList(files->allFiles),
+              (std::vector<std::string>{"Fallout4.esm", "ZephyrFlares.esl", "(none)",
+                                        "DLCRobot.esm", "ZephyrLamps.esl", "ZephyrTweaks.esp"}));
+    const std::vector<std::string> loadOrder = {"Fallout4.esm", "ZephyrFlares.esl", "DLCRobot.esm",
+                                                "ZephyrLamps.esl", "ZephyrTweaks.esp"};
+    ASSERT_EQ(files->files.loadedCount, loadOrder.size());
+    EXPECT_EQ(Names(files->files.loaded, 255), [&] {
+        std::vector<std::string> slots = loadOrder;
+        slots.resize(255, "(none)");
+        return slots;
+    }());
+    for (std::uint32_t index = 0; index < files->files.loadedCount; ++index) {
+        EXPECT_EQ(files->files.loaded[index]->compileIndex, index);
+    }
+}
+
+// Everything the plugin can read of a world, as text, so that two worlds can be compared.
+std::string Describe(const sim::World& world) {
+    const Host host(world.Image());
+    std::ostringstream out;
+    const auto files = [](const host::FormFiles* list) {
+        if (list == nullptr) {
+            return std::string("none");
+        }
+        std::string names;
+        for (std::uint32_t index = 0; index < list->count; ++index) {
+            const host::FileRecord* file = list->files[index];
+            names += std::string(file->name) + (file->threadCopyParent ? "(copy) " : " ");
+        }
+        return "[" + names + "]";
+    };
+    for (host::Form* form : world.Forms()) {
+        EXPECT_EQ(host.FormFromId(form->formId), form);
+        out << FormId(form->formId) << " type " << int(form->formType) << " files "
+            << files(form->files);
+        if (host::FullNameComponent* fullName = host.FullNameOf(form)) {
+            out << " name '" << NameThroughSlot(fullName) << "'";
+        }
+        if (form->formType == host::FormType::Reference ||
+            form->formType == host::FormType::Actor) {
+            auto* reference = reinterpret_cast<host::Reference*>(form);
+            out << " base " << FormId(reference->baseForm->formId);
+            const char* displayName = host.DisplayName(reference);
+            out << " display " << (displayName ? displayName : "(null)");
+            if (const auto* leveled = reinterpret_cast<const host::ExtraLeveledCreature*>(
+                    host.FindExtra(reference->extraData, host::ExtraType::LeveledCreature))) {
+                out << " leveled "
+                    << (leveled->originalBase ? FormId(leveled->originalBase->form.formId)
+                                              : "(none)");
+            }
+            if (const auto* text = reinterpret_cast<const host::ExtraTextDisplay*>(
+                    host.FindExtra(reference->extraData, host::ExtraType::TextDisplay))) {
+                out << " text '" << sim::PooledStringText(text->name) << "'";
+            }
+            out << " count " << world.CountWord(reference);
+        }
+        out << "\n";
+    }
+    const host::Reference* selected = world.SelectedReference();
+    out << "selected " << (selected ? FormId(selected->form.formId) : "none") << "\n";
+    return out.str();
+}
+
+std::string DescribeFiles(const sim::World& world) {
+    const Host host(world.Image());
+    if (world.GetRuntime() == sim::Runtime::V1_10_26) {
+        const auto* files = host.Files<host::DataHandler_1_10_26>();
+        std::string text;
+        for (const std::string& name : AllFilesList(files->allFiles)) {
+            text += name + " ";
+        }
+        for (const std::string& name :
+             Names(files->files.light.elements, files->files.light.count)) {
+            text += "light:" + name + " ";
+        }
+        return text;
+    }
+    const auto* files = host.Files<host::DataHandler_1_9_4>();
+    std::string text;
+    for (const std::string& name : Names(files->files.loaded, files->files.loadedCount)) {
+        text += name + " ";
+    }
+    return text;
+}
+
+class ScenarioTest : public ::testing::TestWithParam<sim::Runtime> {};
+
+constexpr const char* kSmallScenario = R"json({
+  "files": ["Fallout4.esm", {"name": "ZephyrFlares.esl", "light": true}, "ZephyrTweaks.esp"],
+  "forms": [
+    {"id": "00020593", "type": "NPC_", "name": "Wasteland Drifter",
+     "files": ["Fallout4.esm", {"threadCopy": "ZephyrTweaks.esp"}]},
+    {"id": "FF000A2C", "type": 45, "name": "Wasteland Drifter"},
+    {"id": "FE000805", "type": "WEAP", "name": "Signal Flare Pistol", "files": []},
+    {"id": "0001F3A4", "type": "CONT", "files": ["Fallout4.esm"]}
+  ],
+  "references": [
+    {"id": "0010C3F1", "base": "FF000A2C", "files": ["Fallout4.esm"], "leveledBase": "00020593"},
+    {"id": "FF001A2B", "type": "REFR", "base": "FE000805", "displayText": ""},
+    {"id": "FF001A2C", "base": "0001F3A4", "displayName": "Footlocker", "leveledBase": null},
+    {"id": "FF001A2D", "base": "FE000805", "displayName": null}
+  ],
+  "selected": "0010C3F1"
+})json";
+
+void BuildSmallScenario(sim::World& world) {
+    host::FileRecord* master = world.AddFile("Fallout4.esm");
+    world.AddFile("ZephyrFlares.esl", sim::FileKind::Light);
+    host::FileRecord* mod = world.AddFile("ZephyrTweaks.esp");
+
+    host::Npc* drifter = world.AddNpc(0x00020593, "Wasteland Drifter");
+    world.SetFiles(&drifter->form, {master, world.MakeThreadCopy(mod)});
+    host::Npc* made = world.AddNpc(0xFF000A2C, "Wasteland Drifter");
+    host::Form* pistol = world.AddForm(host::FormType::Weapon, 0xFE000805);
+    world.SetFullName(pistol, "Signal Flare Pistol");
+    world.SetFiles(pistol, {});
+    host::Form* crate = world.AddForm(host::FormType::Container, 0x0001F3A4);
+    world.SetFiles(crate, {master});
+
+    host::Reference* actor = &world.AddActor(0x0010C3F1, made)->reference;
+    world.SetFiles(&actor->form, {master});
+    world.SetLeveledBase(actor, drifter);
+    world.SetDisplayText(world.AddReference(0xFF001A2B, pistol), "");
+    host::Reference* footlocker = world.AddReference(0xFF001A2C, crate);
+    world.SetDisplayName(footlocker, "Footlocker");
+    world.SetLeveledBase(footlocker, nullptr);
+    world.SetNoDisplayName(world.AddReference(0xFF001A2D, pistol));
+    world.SelectInConsole(actor);
+}
+
+TEST_P(ScenarioTest, JsonBuildsTheSameWorldAsTheBuilder) {
+    std::string built;
+    {
+        sim::HostImage image(GetParam());
+        sim::World world(image);
+        BuildSmallScenario(world);
+        built = DescribeFiles(world) + "\n" + Describe(world);
+    }
+    sim::HostImage image(GetParam());
+    sim::World world(image);
+    std::string error;
+    ASSERT_TRUE(sim::LoadScenario(kSmallScenario, world, &error)) << error;
+    EXPECT_EQ(DescribeFiles(world) + "\n" + Describe(world), built);
+}
+
+std::filesystem::path ScenariosFolder() {
+    return ZEPHYRLENS_SCENARIOS_DIR;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST_P(ScenarioTest, EveryExampleScenarioLoads) {
+    for (const auto& entry : std::filesystem::directory_iterator(ScenariosFolder())) {
+        if (entry.path().extension() != ".json") {
+            continue;
+        }
+        sim::HostImage image(GetParam());
+        sim::World world(image);
+        std::string error;
+        EXPECT_TRUE(sim::LoadScenarioFile(entry.path().string(), world, &error)) << error;
+    }
+}
+
+TEST_P(ScenarioTest, DefaultScenarioSelectsALeveledActorWhoseBaseAModChanged) {
+    EXPECT_EQ(sim::DefaultScenarioJson(), ReadFile(ScenariosFolder() / "default.json"));
+
+    sim::HostImage image(GetParam());
+    sim::World world(image);
+    std::string error;
+    ASSERT_TRUE(sim::LoadScenario(sim::DefaultScenarioJson(), world, &error)) << error;
+    host::Reference* selected = world.SelectedReference();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->form.formType, host::FormType::Actor);
+    const auto* leveled = reinterpret_cast<const host::ExtraLeveledCreature*>(
+        Host(image).FindExtra(selected->extraData, host::ExtraType::LeveledCreature));
+    ASSERT_NE(leveled, nullptr);
+    ASSERT_NE(leveled->originalBase, nullptr);
+    const host::FormFiles* files = leveled->originalBase->form.files;
+    ASSERT_NE(files, nullptr);
+    ASSERT_GE(files->count, 2u);
+    EXPECT_STRNE(files->files[0]->name, files->files[files->count - 1]->name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runtimes, ScenarioTest, ::testing::ValuesIn(sim::kRuntimes),
+                         testing_support::RuntimeTestName);
+
+TEST(ScenarioMistakes, EachGivesOneLineAndLeavesTheWorldUnchanged) {
+    struct Case {
+        const char* json;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"files": ["A.esm"], )",
+         "not valid JSON: parse error at line 1, column 22: syntax error while parsing object "
+         "key - unexpected end of input; expected string literal"},
+        {R"([])", "the scenario must be a JSON object"},
+        {R"({"file": []})", "scenario: unknown member \"file\""},
+        {R"({"forms": {}})", "scenario: \"forms\" must be an array"},
+        {R"({"files": ["A.esm", "A.esm"]})", "file \"A.esm\": the name is used twice"},
+        {R"({"files": [{"name": "A.esl", "light": "yes"}]})",
+         "file #1: \"light\" must be true or false"},
+        {R"({"forms": [{"type": "NPC_"}]})", "form #1: \"id\" is missing"},
+        {R"({"forms": [{"id": "12E46", "type": "NPC_"}]})",
+         "form #1: \"id\" must be a form ID of 8 hexadecimal digits, like \"00012E46\""},
+        {R"({"forms": [{"id": "00012E46", "type": "NPCX"}]})",
+         "form 00012E46: unknown form type \"NPCX\""},
+        {R"({"forms": [{"id": "00012E46", "type": 159}]})",
+         "form 00012E46: \"type\" must be a record signature like \"NPC_\" or a form type number "
+         "from 0 to 158"},
+        {R"({"forms": [{"id": "00012E46", "type": "REFR"}]})",
+         "form 00012E46: references and actors belong in \"references\""},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT", "name": "Rock"}]})",
+         "form 00012E46: STAT has no full name to hold \"name\""},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_", "name": 7}]})",
+         "form 00012E46: \"name\" must be a string"},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_", "nmae": "Piper"}]})",
+         "form 00012E46: unknown member \"nmae\""},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_", "files": ["Missing.esp"]}]})",
+         "form 00012E46: file \"Missing.esp\" is not defined in \"files\""},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}, {"id": "00012e46", "type": "NPC_"}]})",
+         "form 00012E46: the form ID is used twice"},
+        {R"({"references": [{"id": "00012E47", "base": "00012E46"}]})",
+         "reference 00012E47: base 00012E46 is not defined"},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
+             "references": [{"id": "00012E47", "type": "ACHR", "base": "00012E46"}]})",
+         "reference 00012E47: an actor's base must be an NPC_, not STAT"},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
+             "references": [{"id": "00012E47", "base": "00012E46", "leveledBase": "00012E46"}]})",
+         "reference 00012E47: the leveled base must be an NPC_, not STAT"},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
+             "references": [{"id": "00012E47", "base": "00012E46"},
+                            {"id": "00012E48", "base": "00012E47"}]})",
+         "reference 00012E48: base 00012E47 is a reference, not a form"},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}], "selected": "00012E46"})",
+         "scenario: the selected form 00012E46 is not a reference"},
+        {R"({"selected": "00012E47"})", "scenario: the selected form 00012E47 is not defined"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        sim::HostImage image(sim::Runtime::V1_10_26);
+        sim::World world(image);
+        std::string error;
+        EXPECT_FALSE(sim::LoadScenario(c.json, world, &error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_TRUE(world.Forms().empty());
+        EXPECT_EQ(Host(image).Files<host::DataHandler_1_10_26>()->allFiles.item, nullptr);
+    }
+}
+
+TEST(ScenarioMistakes, UnreadableFileIsNamedInTheError) {
+    sim::HostImage image(sim::Runtime::V1_10_26);
+    sim::World world(image);
+    std::string error;
+    EXPECT_FALSE(sim::LoadScenarioFile("/nonexistent/scenario.json", world, &error));
+    EXPECT_EQ(error, "/nonexistent/scenario.json: cannot be read (No such file or directory)");
+}
+
+}  // namespace

@@ -297,6 +297,19 @@ void World::SetFullName(host::Form* form, host::PooledString name) {
     fullName->name = name;
 }
 
+void World::SetShownFullName(host::Form* form, std::string_view text) {
+    host::FullNameComponent* fullName = FullNameOf(form);
+    if (fullName == nullptr) {
+        Misuse("form %08X: its kind has no full name", form->formId);
+    }
+    shownFullNames_[fullName] = std::string(text);
+}
+
+const char* World::ShownFullName(const host::FullNameComponent* fullName) const {
+    const auto found = shownFullNames_.find(fullName);
+    return found != shownFullNames_.end() ? found->second.c_str() : nullptr;
+}
+
 void World::SetFiles(host::Form* form, const std::vector<host::FileRecord*>& files) {
     auto* list = Allocate<host::FormFiles>();
     if (!files.empty()) {

@@ -78,6 +78,12 @@ public:
     // a present but empty list; a form that is never given one has none (null).
     void SetFiles(host::Form* form, const std::vector<host::FileRecord*>& files);
 
+    // The text the full-name component's name operation gives, when the game shows a name other
+    // than the stored one; by default the operation gives the stored name.
+    void SetShownFullName(host::Form* form, std::string_view text);
+    // The shown text set for this component, or null.
+    const char* ShownFullName(const host::FullNameComponent* fullName) const;
+
     // Adds an extra-data item of the type, zeroed beyond its header, at the end of the list.
     template <typename Item>
     Item* AddExtra(host::Reference* reference, host::ExtraType type) {
@@ -145,6 +151,7 @@ private:
 
     std::map<std::uint32_t, host::Form*> formsById_;
     std::unordered_map<const void*, host::FormType> kinds_;
+    std::unordered_map<const host::FullNameComponent*, std::string> shownFullNames_;
     std::unordered_map<const host::Reference*, ReferenceState> references_;
     std::unordered_map<std::uint32_t, host::Reference*> handles_;
     std::uint32_t nextHandle_;

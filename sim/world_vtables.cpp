@@ -41,6 +41,9 @@ std::array<const void*, kSlotCount> UnbuiltTable() {
 
 // The game gives the empty text for a name that was never set.
 const char* HOSTCALL FullNameText(const host::FullNameComponent* self) {
+    if (const char* shown = g_witness != nullptr ? g_witness->ShownFullName(self) : nullptr) {
+        return shown;
+    }
     return PooledStringText(self->name);
 }
 

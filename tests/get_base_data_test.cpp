@@ -1,0 +1,294 @@
+// "GetBaseData": the short description of the reference selected in the console, read from the
+// simulated world through the plugin module.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <utility>
+
+#include "game_fixture.h"
+
+namespace {
+
+using Members = std::vector<std::pair<std::string, std::string>>;
+
+Members StringMembers(const sim::UiTree& tree) {
+    Members members;
+    for (const sim::UiMember& member : tree.members) {
+        EXPECT_EQ(member.value.kind, sim::UiKind::String) << member.name;
+        members.emplace_back(member.name, member.value.text);
+    }
+    return members;
+}
+
+std::string Address(const void* object) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%016llX",
+                  static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(object)));
+    return text;
+}
+
+class GetBaseDataTest : public testing_support::RuntimeFixture {
+protected:
+    void SetUp() override {
+        RuntimeFixture::SetUp();
+        StartGame();
+    }
+
+    sim::World& World() { return GetGame().GetWorld(); }
+    bool Is_1_9_4() const { return GetRuntime() == sim::Runtime::V1_9_4; }
+
+    // Calls "GetBaseData" on the console (the first call starts the plugin and sets the console
+    // up), checking that the call left the UI runtime clean and the selected reference's count
+    // where it was.
+    sim::UiTree Call() {
+        if (console_.view == nullptr) {
+            StartPlugin();
+            console_ = GetGame().SetUpMovie("Console");
+        }
+        host::Reference* selected = World().SelectedReference();
+        const std::uint32_t countBefore = selected ? World().CountWord(selected) : 0;
+        logLinesBefore_ = LogLines().size();
+
+        const sim::UiTree result = GetGame().CallNative(console_, "GetBaseData");
+
+        EXPECT_TRUE(GetGame().Ui().Audit().Clean()) << GetGame().Ui().Audit().Describe();
+        if (selected != nullptr) {
+            EXPECT_EQ(World().CountWord(selected), countBefore);
+        }
+        return result;
+    }
+
+    std::vector<std::string> LinesOfTheCall() const {
+        const auto lines = LogLines();
+        return {lines.begin() + static_cast<std::ptrdiff_t>(logLinesBefore_), lines.end()};
+    }
+
+    std::vector<std::string> ExpectedTraceLines() const {
+        if (!Is_1_9_4()) {
+            return {};
+        }
+        return {"Zephyrlens_GetBaseData::Invoke", "Zephyrlens_GetBaseData::Invoke"};
+    }
+
+    // The "refDefineModName" answer for a reference of that form ID, selected now.
+    std::string DefiningFileOfReference(host::Reference* reference) {
+        World().SelectInConsole(reference);
+        const sim::UiTree result = Call();
+        const sim::UiTree* member = result.Member("refDefineModName");
+        return member != nullptr ? member->text : "(missing)";
+    }
+
+private:
+    sim::PluginMovie console_;
+    std::size_t logLinesBefore_ = 0;
+};
+
+// A placed actor chosen by a leveled list: the base members describe the chosen base, the
+// reference members the reference; the base's files are its first and its last.
+TEST_P(GetBaseDataTest, LeveledActorIsDescribedWithTheBaseItsListChose) {
+    host::FileRecord* master = World().AddFile("Fallout4.esm");
+    World().AddFile("DLCRobot.esm");
+    host::FileRecord* mod = World().AddFile("ZephyrTweaks.esp");
+    host::Npc* drifter = World().AddNpc(0x00020593, "Wasteland Drifter");
+    World().SetFiles(&drifter->form, {master, mod});
+    host::Npc* madeByList = World().AddNpc(0xFF000A2C, "Leveled Drifter");
+    host::Actor* actor = World().AddActor(0x00012E46, madeByList);
+    World().SetFiles(&actor->reference.form, {master});
+    World().SetLeveledBase(&actor->reference, drifter);
+    World().SetDisplayName(&actor->reference, "Drifter \"Ace\"");
+    World().SelectInConsole(&actor->reference);
+
+    const sim::UiTree result = Call();
+
+    ASSERT_EQ(result.kind, sim::UiKind::Object);
+    EXPECT_EQ(StringMembers(result), (Members{
+                                         {"refFormID", "00012E46"},
+                                         {"refFormType", "ACHR"},
+                                         {"baseFormID", "00020593"},
+                                         {"baseFormType", "NPC_"},
+                                         {"refName", "Drifter \"Ace\""},
+                                         {"baseName", "Wasteland Drifter"},
+                                         {"baseDefineModName", "Fallout4.esm"},
+                                         {"refDefineModName", "Fallout4.esm"},
+                                         {"refMemory", Address(actor)},
+                                         {"baseLastChangeModName", "ZephyrTweaks.esp"},
+                                     }));
+    EXPECT_EQ(LinesOfTheCall(), ExpectedTraceLines());
+    EXPECT_EQ(World().DestroyCalls(&actor->reference), 0);
+}
+
+// Without a leveled base the reference's own base is described; names that are missing or empty
+// leave their members out, and a form made at run time has no file.
+TEST_P(GetBaseDataTest, PlainReferenceWithoutNamesOrFiles) {
+    World().AddFile("Fallout4.esm");
+    host::Form* junk = World().AddForm(host::FormType::MiscItem, 0x00000014);
+    host::Reference* reference = World().AddReference(0xFF000801, junk);
+    World().SelectInConsole(reference);
+
+    const sim::UiTree result = Call();
+
+    EXPECT_EQ(StringMembers(result), (Members{
+                                         {"refFormID", "FF000801"},
+                                         {"refFormType", "REFR"},
+                                         {"baseFormID", "00000014"},
+                                         {"baseFormType", "MISC"},
+                                         {"baseDefineModName", "Fallout4.esm"},
+                                         {"refDefineModName", "undefined"},
+                                         {"refMemory", Address(reference)},
+                                         {"baseLastChangeModName", "Fallout4.esm"},
+                                     }));
+}
+
+// Display text replaces the display name, even when its text is empty; an empty stored name
+// gives no base name.
+TEST_P(GetBaseDataTest, DisplayTextReplacesTheDisplayNameEvenWhenEmpty) {
+    World().AddFile("Fallout4.esm");
+    host::Npc* unnamed = World().AddNpc(0x00001000, "");
+    host::Actor* shown = World().AddActor(0x00001001, unnamed);
+    World().SetDisplayName(&shown->reference, "Display name");
+    World().SetDisplayText(&shown->reference, "");
+    World().SelectInConsole(&shown->reference);
+
+    const sim::UiTree result = Call();
+
+    EXPECT_EQ(result.Member("refName"), nullptr);
+    EXPECT_EQ(result.Member("baseName"), nullptr);
+    ASSERT_NE(result.Member("refFormID"), nullptr);
+}
+
+TEST_P(GetBaseDataTest, DisplayTextThroughLinkedNamesIsShown) {
+    World().AddFile("Fallout4.esm");
+    host::Npc* npc = World().AddNpc(0x00001000, "");
+    World().SetFullName(&npc->form, World().MakeLinkedString("Linked Name", 2));
+    host::Actor* actor = World().AddActor(0x00001001, npc);
+    World().SetDisplayText(&actor->reference, World().MakeLinkedString("Shown Text", 1));
+    World().SelectInConsole(&actor->reference);
+
+    const sim::UiTree result = Call();
+
+    ASSERT_NE(result.Member("refName"), nullptr);
+    EXPECT_EQ(result.Member("refName")->text, "Shown Text");
+    ASSERT_NE(result.Member("baseName"), nullptr);
+    EXPECT_EQ(result.Member("baseName")->text, "Linked Name");
+}
+
+// The runtime 1.10.26 build asks the full-name component for its text; the 1.9.4 build reads
+// the stored name.
+TEST_P(GetBaseDataTest, BaseNameComesFromTheNameOperationOrTheStoredName) {
+    World().AddFile("Fallout4.esm");
+    host::Npc* npc = World().AddNpc(0x00001000, "Stored Name");
+    World().SetShownFullName(&npc->form, "Shown Name");
+    host::Actor* actor = World().AddActor(0x00001001, npc);
+    World().SetNoDisplayName(&actor->reference);
+    World().SelectInConsole(&actor->reference);
+
+    const sim::UiTree result = Call();
+
+    ASSERT_NE(result.Member("baseName"), nullptr);
+    EXPECT_EQ(result.Member("baseName")->text, Is_1_9_4() ? "Stored Name" : "Shown Name");
+    EXPECT_EQ(result.Member("refName"), nullptr);
+}
+
+// Nothing selected, or a handle that no longer names a reference: the result stays as passed.
+TEST_P(GetBaseDataTest, NothingSelectedLeavesTheResultAsPassed) {
+    World().AddFile("Fallout4.esm");
+    World().ClearConsoleSelection();
+
+    EXPECT_EQ(Call().kind, sim::UiKind::Undefined);
+    EXPECT_EQ(LinesOfTheCall(), ExpectedTraceLines());
+}
+
+TEST_P(GetBaseDataTest, StaleSelectionLeavesTheResultAsPassed) {
+    World().AddFile("Fallout4.esm");
+    host::Reference* gone = World().AddReference(0x00001001, &World().AddNpc(0x1000, "N")->form);
+    World().SelectInConsole(gone);
+    World().InvalidateHandle(gone);
+
+    EXPECT_EQ(Call().kind, sim::UiKind::Undefined);
+    EXPECT_EQ(World().CountWord(gone), sim::World::kInitialCountWord);
+    EXPECT_EQ(LinesOfTheCall(), ExpectedTraceLines());
+}
+
+// The call's own count is given back; when it was the last one, the game's destroy runs.
+TEST_P(GetBaseDataTest, ReleasingTheLastCountDestroysTheReference) {
+    World().AddFile("Fallout4.esm");
+    host::Reference* reference =
+        World().AddReference(0x00001001, &World().AddNpc(0x1000, "N")->form);
+    World().SetCountWord(reference, 0x12340000);  // upper bits are not part of the count
+    World().SelectInConsole(reference);
+
+    Call();
+
+    EXPECT_EQ(World().CountWord(reference), 0x12340000u);
+    EXPECT_EQ(World().DestroyCalls(reference), 1);
+}
+
+// Which file defines a form: its own file list first (matched by identity, so per-thread copies
+// count), else its form ID's load-order byte, with light files numbered apart on 1.10.26.
+TEST_P(GetBaseDataTest, DefiningFileByFileListThenByFormId) {
+    World().AddEmptyFileListNode();  // a node without a record comes first in the list of files
+    host::FileRecord* master = World().AddFile("Fallout4.esm");
+    host::FileRecord* mod = World().AddFile("Mod.esp");
+    World().AddFile("Light0.esl", sim::FileKind::Light);
+    World().AddFile("Light1.esl", sim::FileKind::Light);
+    host::Form* base = &World().AddNpc(0x00000100, "Base")->form;
+    World().SetFiles(base, {master});
+
+    const struct {
+        const char* what;
+        std::uint32_t formId;
+        std::vector<host::FileRecord*> files;  // empty: no file list at all
+        bool emptyList;
+        const char* runtime_1_10_26;
+        const char* runtime_1_9_4;  // no light files there: they load as regular files
+    } cases[] = {
+        {"listed as a per-thread copy",
+         0x00000801,
+         {World().MakeThreadCopy(mod)},
+         false,
+         "Mod.esp",
+         "Mod.esp"},
+        {"listed first, not by load order", 0x00000802, {mod, master}, false, "Mod.esp", "Mod.esp"},
+        {"empty list: load-order byte", 0x01000803, {}, true, "Mod.esp", "Mod.esp"},
+        {"no list: load-order byte", 0x00000804, {}, false, "Fallout4.esm", "Fallout4.esm"},
+        {"load-order byte past the files", 0x05000805, {}, false, "undefined", "undefined"},
+        {"light file by its number", 0xFE001806, {}, false, "Light1.esl", "undefined"},
+        {"light number past the light files", 0xFE005807, {}, false, "undefined", "undefined"},
+        {"made at run time, whatever its list",
+         0xFF000808,
+         {master},
+         false,
+         "undefined",
+         "undefined"},
+    };
+    std::vector<host::Reference*> references;
+    for (const auto& testCase : cases) {
+        host::Reference* reference = World().AddReference(testCase.formId, base);
+        if (!testCase.files.empty() || testCase.emptyList) {
+            World().SetFiles(&reference->form, testCase.files);
+        }
+        references.push_back(reference);
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(DefiningFileOfReference(references[i]),
+                  Is_1_9_4() ? cases[i].runtime_1_9_4 : cases[i].runtime_1_10_26)
+            << cases[i].what;
+    }
+}
+
+// With a full load order, a light form whose light file is missing falls to the last regular
+// slot (1.10.26); on 1.9.4 its load-order byte indexes that same slot.
+TEST_P(GetBaseDataTest, FullLoadOrderSendsUnknownLightFormsToTheLastRegularSlot) {
+    for (int index = 0; index < 255; ++index) {
+        World().AddFile("File" + std::to_string(index) + ".esp");
+    }
+    host::Form* base = &World().AddNpc(0x00000100, "Base")->form;
+    host::Reference* reference = World().AddReference(0xFE003801, base);
+
+    EXPECT_EQ(DefiningFileOfReference(reference), "File254.esp");
+}
+
+ZL_INSTANTIATE_FOR_BOTH_RUNTIMES(GetBaseDataTest);
+
+}  // namespace

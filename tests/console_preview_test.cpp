@@ -1,0 +1,151 @@
+// The console preview as a user runs it: its exit status, its error line, and its output.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PreviewRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the preview with `arguments` (already quoted for the shell).
+PreviewRun RunPreview(const std::string& arguments) {
+    const fs::path errFile =
+        fs::temp_directory_path() / ("zephyrlens-preview-" + std::to_string(::getpid()) + ".err");
+    const std::string command =
+        std::string(ZEPHYRLENS_CONSOLE) + " " + arguments + " 2>" + errFile.string();
+    PreviewRun run;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return run;
+    }
+    std::array<char, 4096> chunk;
+    for (std::size_t n; (n = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0;) {
+        run.out.append(chunk.data(), n);
+    }
+    const int waited = ::pclose(pipe);
+    run.status = WIFEXITED(waited) ? WEXITSTATUS(waited) : -1;
+    std::ifstream err(errFile, std::ios::binary);
+    run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
+    fs::remove(errFile);
+    return run;
+}
+
+class ConsolePreviewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ =
+            fs::temp_directory_path() / ("zephyrlens-preview-test-" + std::to_string(::getpid()));
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string WriteFile(const std::string& name, const std::string& text) {
+        const fs::path path = folder_ / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path.string();
+    }
+
+    fs::path folder_;
+};
+
+// Every mistake in the input is one clear line and status 2, never a crash.
+TEST_F(ConsolePreviewTest, BadInputGivesOneErrorLineAndStatus2) {
+    const struct {
+        const char* what;
+        std::string arguments;
+        const char* errorPart;
+    } cases[] = {
+        {"missing scenario", "--scenario " + (folder_ / "absent.json").string(), "absent.json"},
+        {"bad JSON", "--scenario " + WriteFile("bad.json", "{\"files\": ["), "bad.json"},
+        {"undefined base",
+         "--scenario " + WriteFile("undefined.json",
+                                   R"({"references": [{"id": "00001000", "base": "00000F00"}]})"),
+         "base 00000F00 is not defined"},
+        {"missing translation file", "--translation " + (folder_ / "absent.ini").string(),
+         "absent.ini"},
+        {"unknown runtime", "--runtime 1.10.162", "1.10.162"},
+        {"unknown format", "--format xml", "xml"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        const PreviewRun run = RunPreview(testCase.arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.out.empty()) << run.out;
+        EXPECT_NE(run.err.find(testCase.errorPart), std::string::npos) << run.err;
+    }
+    const PreviewRun undefined = RunPreview("--scenario " + (folder_ / "undefined.json").string());
+    EXPECT_EQ(std::count(undefined.err.begin(), undefined.err.end(), '\n'), 1) << undefined.err;
+}
+
+// The built-in scenario, as JSON: the summary of the selected actor and, on request, the log.
+TEST_F(ConsolePreviewTest, DefaultScenarioAsJson) {
+    for (const char* runtime : {"1.10.26", "1.9.4"}) {
+        SCOPED_TRACE(runtime);
+        const PreviewRun run = RunPreview(std::string("--format json --log --runtime ") + runtime);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::regex expected(
+            R"(\{
+  "baseData": \{
+    "refFormID": "0010C3F1",
+    "refFormType": "ACHR",
+    "baseFormID": "00020593",
+    "baseFormType": "NPC_",
+    "refName": "Wasteland Drifter",
+    "baseName": "Wasteland Drifter",
+    "baseDefineModName": "Fallout4\.esm",
+    "refDefineModName": "Fallout4\.esm",
+    "refMemory": "[0-9A-F]{16}",
+    "baseLastChangeModName": "ZephyrTweaks\.esp"
+  \},
+  "extraData": null,
+  "log": \[
+    "Zephyrlens: 010[01]00[01]0",
+    "EXTRAINFO_ID=ID",
+(.|\n)*
+  \]
+\}
+)");
+        EXPECT_TRUE(std::regex_match(run.out, expected)) << run.out;
+    }
+}
+
+// Names and translations are bytes: the JSON carries every byte, escaped the documented way.
+TEST_F(ConsolePreviewTest, JsonCarriesEveryByteOfNamesAndTranslations) {
+    const std::string scenario = WriteFile("bytes.json", R"({
+        "files": ["Fallout4.esm"],
+        "forms": [{"id": "00000100", "type": "NPC_", "name": "Zo\u00eb \"Q\" \\ B"}],
+        "references": [{"id": "00000200", "base": "00000100"}],
+        "selected": "00000200"})");
+    const std::string translation =
+        WriteFile("t.ini", "[Translations]\nEXTRAINFO_NAME=Nom\xE9\x01\n");
+    const PreviewRun run =
+        RunPreview("--format json --log --scenario " + scenario + " --translation " + translation);
+
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(R"("baseName": "Zo\u00C3\u00AB \"Q\" \\ B")"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find(R"("EXTRAINFO_NAME=Nom\u00E9\u0001")"), std::string::npos) << run.out;
+}
+
+TEST_F(ConsolePreviewTest, TreeShowsTheAnswersForPeople) {
+    const std::string scenario = WriteFile("none.json", R"({"files": ["Fallout4.esm"]})");
+    const PreviewRun run = RunPreview("--scenario " + scenario);
+
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "GetBaseData\n  (no answer)\nGetExtraData\n  (no answer)\n");
+}
+
+}  // namespace

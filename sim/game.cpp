@@ -34,6 +34,7 @@ bool Game::StartPlugin(StartupResult* result, std::string* error) {
     if (plugin_ == nullptr) {
         return false;
     }
+    WatchMessageBoxes(*plugin_);
     *result = sim::StartPlugin(*plugin_, extender_.InterfaceRecord());
     return true;
 }

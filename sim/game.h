@@ -19,7 +19,7 @@ namespace sim {
 struct GameSettings {
     Runtime runtime = Runtime::V1_10_26;
     ScriptExtenderSettings extender = DefaultSettings(Runtime::V1_10_26);
-    std::string documentsFolder;  // where the shell says the user's documents are
+    std::string documentsFolder;  // where the simulated shell says the documents are (not Windows)
     std::string pluginPath;       // empty: the build's module for `runtime`
 };
 

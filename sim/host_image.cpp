@@ -1,14 +1,11 @@
 #include "host_image.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "host/calling_convention.h"
-#include "platform/posix_mappings.h"
+#include "host_image_region.h"
 
 namespace sim {
 namespace {
@@ -19,14 +16,10 @@ const host::HostEntry* g_entries = nullptr;
 constexpr std::size_t kJumpThunkSize = 12;     // movabs rax, target; jmp rax
 constexpr std::size_t kMissingThunkSize = 17;  // mov ecx, index; movabs rax, trap; jmp rax
 
-std::uintptr_t PageOf(std::uintptr_t address) {
-    return address & ~static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE) - 1);
-}
-
-void ProtectPage(std::uintptr_t address, int protection) {
-    if (mprotect(reinterpret_cast<void*>(PageOf(address)), sysconf(_SC_PAGESIZE), protection) !=
-        0) {
-        std::perror("host image: mprotect");
+void ProtectPage(std::uintptr_t address, os::Access access) {
+    if (!os::Protect(address, 1, access)) {
+        std::fprintf(stderr, "host image: cannot change the protection of %p\n",
+                     reinterpret_cast<void*>(address));
         std::abort();
     }
 }
@@ -56,15 +49,7 @@ void WriteMissingThunk(std::uint8_t* at, std::uint32_t entryIndex) {
 
 }  // namespace
 
-HostImage::HostImage(Runtime runtime) : runtime_(runtime) {
-    void* region = mmap(nullptr, kSize, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (region == MAP_FAILED) {
-        std::perror("host image: mmap");
-        std::abort();
-    }
-    base_ = static_cast<std::uint8_t*>(region);
-
+HostImage::HostImage(Runtime runtime) : runtime_(runtime), base_(AcquireImageRegion(kSize)) {
     const auto entries = HostEntries(runtime);
     g_entries = entries.data();
     for (std::size_t index = 0; index < entries.size(); ++index) {
@@ -82,9 +67,9 @@ HostImage::HostImage(Runtime runtime) : runtime_(runtime) {
     }
     for (const host::HostEntry& entry : entries) {
         if (entry.kind == host::EntryKind::Function || entry.kind == host::EntryKind::PatchSite) {
-            ProtectPage(Base() + entry.offset, PROT_READ | PROT_EXEC);
+            ProtectPage(Base() + entry.offset, os::Access::ReadExecute);
         } else if (entry.kind == host::EntryKind::VirtualTableSlot) {
-            ProtectPage(Base() + entry.offset, PROT_READ);
+            ProtectPage(Base() + entry.offset, os::Access::ReadOnly);
         }
     }
     g_published = this;
@@ -94,18 +79,18 @@ HostImage::~HostImage() {
     if (g_published == this) {
         g_published = nullptr;
     }
-    munmap(base_, kSize);
+    ReleaseImageRegion(base_, kSize);
 }
 
 void HostImage::WriteWithProtection(std::uintptr_t offset, const void* bytes, std::size_t size,
-                                    int sealedProtection) {
+                                    os::Access sealed) {
     const std::uintptr_t first = Base() + offset;
     const std::uintptr_t last = first + size - 1;
-    ProtectPage(first, PROT_READ | PROT_WRITE);
-    ProtectPage(last, PROT_READ | PROT_WRITE);
+    ProtectPage(first, os::Access::ReadWrite);
+    ProtectPage(last, os::Access::ReadWrite);
     std::memcpy(base_ + offset, bytes, size);
-    ProtectPage(first, sealedProtection);
-    ProtectPage(last, sealedProtection);
+    ProtectPage(first, sealed);
+    ProtectPage(last, sealed);
 }
 
 void HostImage::SetFunction(std::uintptr_t offset, const void* implementation) {
@@ -113,21 +98,19 @@ void HostImage::SetFunction(std::uintptr_t offset, const void* implementation) {
     std::memset(thunk, 0xCC, sizeof thunk);
     WriteJumpThunk(thunk, implementation);
     static_assert(kJumpThunkSize <= kMissingThunkSize);
-    WriteWithProtection(offset, thunk, sizeof thunk, PROT_READ | PROT_EXEC);
+    WriteWithProtection(offset, thunk, sizeof thunk, os::Access::ReadExecute);
 }
 
 void HostImage::WriteCode(std::uintptr_t offset, const void* bytes, std::size_t size) {
-    WriteWithProtection(offset, bytes, size, PROT_READ | PROT_EXEC);
+    WriteWithProtection(offset, bytes, size, os::Access::ReadExecute);
 }
 
 void HostImage::WriteReadOnlyPointer(std::uintptr_t offset, const void* pointer) {
-    WriteWithProtection(offset, &pointer, sizeof pointer, PROT_READ);
+    WriteWithProtection(offset, &pointer, sizeof pointer, os::Access::ReadOnly);
 }
 
 bool HostImage::IsWritable(std::uintptr_t offset) const {
-    int protection = 0;
-    return platform::MappingProtection(Base() + offset, &protection) &&
-           (protection & PROT_WRITE) != 0;
+    return os::IsWritable(Base() + offset);
 }
 
 HostImage* PublishedHostImage() {
@@ -135,9 +118,3 @@ HostImage* PublishedHostImage() {
 }
 
 }  // namespace sim
-
-// The game executable's image as the plugin's POSIX platform layer finds it.
-extern "C" __attribute__((visibility("default"))) void* HostGameImage() {
-    sim::HostImage* image = sim::PublishedHostImage();
-    return image != nullptr ? reinterpret_cast<void*>(image->Base()) : nullptr;
-}

@@ -3,10 +3,13 @@
 // Host functions are jump thunks to the simulation's implementations, globals hold what the game
 // keeps there, and code and read-only data are protected as the game's are, so that the plugin
 // must change protection before writing to them.
+//
+// On Windows the image is the executable's own (see host_image_region.h): one per process.
 
 #include <cstddef>
 #include <cstdint>
 
+#include "os_memory.h"
 #include "runtime.h"
 
 namespace sim {
@@ -14,6 +17,8 @@ namespace sim {
 class HostImage {
 public:
     static constexpr std::size_t kSize = 0x5C00000;
+    // An executable's first page holds its headers: offsets start past it.
+    static constexpr std::size_t kFirstOffset = 0x1000;
 
     explicit HostImage(Runtime runtime);
     ~HostImage();
@@ -49,7 +54,7 @@ public:
 
 private:
     void WriteWithProtection(std::uintptr_t offset, const void* bytes, std::size_t size,
-                             int sealedProtection);
+                             os::Access sealed);
 
     Runtime runtime_;
     std::uint8_t* base_ = nullptr;

@@ -17,6 +17,9 @@ public:
     bool Query(const host::extender::Interface* extender, host::extender::PluginInfo* info) const;
     bool Load(const host::extender::Interface* extender) const;
 
+    // The system's handle of the loaded module (an HMODULE on Windows).
+    void* Handle() const { return handle_; }
+
 private:
     PluginModule() = default;
 

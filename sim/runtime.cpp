@@ -1,5 +1,11 @@
 #include "runtime.h"
 
+#include <filesystem>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace sim {
 
 std::string_view RuntimeName(Runtime runtime) {
@@ -36,9 +42,35 @@ std::span<const host::HostEntry> HostEntries(Runtime runtime) {
     return host::kRuntime_1_9_4_Entries;
 }
 
+namespace {
+
+#ifdef _WIN32
+// The executables that host the simulation sit in the build folder, beside the runtime folders.
+std::filesystem::path BuildFolder() {
+    char path[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    return std::filesystem::path(std::string(path, length)).parent_path();
+}
+#else
+std::filesystem::path BuildFolder() {
+    return ZEPHYRLENS_BUILD_DIR;
+}
+#endif
+
+}  // namespace
+
 std::string PluginModulePath(Runtime runtime) {
-    return std::string(ZEPHYRLENS_BUILD_DIR) + "/runtime-" + std::string(RuntimeName(runtime)) +
-           "/Zephyrlens" + ZEPHYRLENS_MODULE_SUFFIX;
+    return (BuildFolder() / ("runtime-" + std::string(RuntimeName(runtime))) /
+            ("Zephyrlens" ZEPHYRLENS_MODULE_SUFFIX))
+        .string();
+}
+
+std::string InstalledPluginPath() {
+#ifdef _WIN32
+    return "Data\\F4SE\\Plugins\\Zephyrlens.dll";
+#else
+    return "Data/F4SE/Plugins/Zephyrlens" ZEPHYRLENS_MODULE_SUFFIX;
+#endif
 }
 
 }  // namespace sim

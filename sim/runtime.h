@@ -24,5 +24,7 @@ std::span<const host::HostEntry> HostEntries(Runtime runtime);
 
 // Where the build put the plugin module for this runtime.
 std::string PluginModulePath(Runtime runtime);
+// Where the game loads a plugin from: relative to its folder, the working directory.
+std::string InstalledPluginPath();
 
 }  // namespace sim

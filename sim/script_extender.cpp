@@ -1,9 +1,9 @@
 #include "script_extender.h"
 
-#include <strings.h>
-
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace sim {
 namespace {
@@ -13,6 +13,15 @@ ScriptExtender* g_current = nullptr;
 constexpr std::uint32_t kExtenderVersion_1_10_26 = 0x00060000;
 constexpr std::uint32_t kExtenderVersion_1_9_4 = 0x00040020;
 constexpr const char* kExtenderSender = "F4SE";
+
+// ASCII letters only, as the extender compares sender names.
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [&](char x, char y) { return lower(x) == lower(y); });
+}
 
 }  // namespace
 
@@ -126,7 +135,7 @@ void ScriptExtender::SendExtenderMessage(std::uint32_t type, void* data, std::ui
     host::extender::Message message{kExtenderSender, type, dataLength, data};
     for (const ListenerRegistration& registration : listeners_) {
         if (registration.sender.empty() ||
-            strcasecmp(registration.sender.c_str(), kExtenderSender) == 0) {
+            EqualIgnoringCase(registration.sender, kExtenderSender)) {
             registration.listener(&message);
         }
     }

@@ -97,8 +97,7 @@ World::~World() {
 }
 
 void* World::Allocate(std::size_t size) {
-    blocks_.push_back(std::make_unique<std::byte[]>(size));  // zeroed
-    return blocks_.back().get();
+    return arena_.Allocate(size);
 }
 
 // --- Files ---
@@ -118,7 +117,7 @@ host::FileRecord* World::AddFile(std::string_view name, FileKind kind) {
         light_.push_back(file);
     } else {
         if (GetRuntime() == Runtime::V1_9_4 && regular_.size() == kLoadedFileSlots) {
-            Misuse("runtime 1.9.4 loads at most %zu files", kLoadedFileSlots);
+            Misuse("runtime 1.9.4 loads at most %d files", static_cast<int>(kLoadedFileSlots));
         }
         file->compileIndex = static_cast<std::uint8_t>(regular_.size());
         regular_.push_back(file);

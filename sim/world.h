@@ -2,7 +2,8 @@
 // The simulated game's world: forms, references and actors, files and the data handler, built
 // from the plugin's own host layouts and owned here. A world lays out the runtime of the image it
 // lives in, installs the host functions that read it and points the image's globals at it.
-// One world at a time: the host functions reach it through a process-wide pointer.
+// One world at a time: the host functions reach it through a process-wide pointer, and its host
+// objects lie in the one world arena (see world_arena.h), at the same addresses in every run.
 //
 // Builder calls that break the world's rules (a form ID used twice, a name on a kind without a
 // full-name component, ...) stop the process with a message: they are mistakes in a test.
@@ -10,7 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +22,7 @@
 #include "host/layouts/forms.h"
 #include "host/layouts/references.h"
 #include "host_image.h"
+#include "world_arena.h"
 
 namespace sim {
 
@@ -147,7 +148,7 @@ private:
     void PublishFiles();
 
     HostImage& image_;
-    std::vector<std::unique_ptr<std::byte[]>> blocks_;  // every host object of the world
+    WorldArena arena_;  // every host object of the world
 
     std::map<std::uint32_t, host::Form*> formsById_;
     std::unordered_map<const void*, host::FormType> kinds_;

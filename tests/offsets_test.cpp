@@ -39,7 +39,8 @@ TEST(HostOffsets, EachRuntimeHasOnlyItsOwnEntries) {
     EXPECT_EQ(host::kRuntime_1_9_4_Column.UIGlobal, 0x585BB18u);
 }
 
-// Every entry fits in the simulated image, and no two overlap: a thunk is 17 bytes at most.
+// Every entry fits in the simulated image past the executable's headers, and no two overlap: a
+// thunk is 17 bytes at most.
 TEST(HostOffsets, EntriesFitTheImageWithoutOverlapping) {
     for (sim::Runtime runtime : sim::kRuntimes) {
         SCOPED_TRACE(std::string(sim::RuntimeName(runtime)));
@@ -48,7 +49,7 @@ TEST(HostOffsets, EntriesFitTheImageWithoutOverlapping) {
         std::sort(entries.begin(), entries.end(),
                   [](const auto& a, const auto& b) { return a.offset < b.offset; });
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            EXPECT_GT(entries[i].offset, 0u) << entries[i].role;
+            EXPECT_GE(entries[i].offset, sim::HostImage::kFirstOffset) << entries[i].role;
             EXPECT_LT(entries[i].offset + 17, sim::HostImage::kSize) << entries[i].role;
             if (i + 1 < entries.size()) {
                 EXPECT_GE(entries[i + 1].offset - entries[i].offset, 17u)

@@ -6,6 +6,7 @@
 
 #include "output.h"
 #include "preview.h"
+#include "system.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ constexpr int kBadInput = 2;
 }  // namespace
 
 int main(int argc, char** argv) {
+    preview::UseBinaryStandardStreams();
     CLI::App app{
         "Starts the Zephyrlens plugin in the simulated game as the script extender does, opens "
         "the console, selects the scenario's reference and prints what \"GetBaseData\" and "

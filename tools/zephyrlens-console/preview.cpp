@@ -1,33 +1,34 @@
 #include "preview.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "game.h"
 #include "scenario.h"
+#include "shell.h"
+#include "system.h"
 
 namespace preview {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The game's folder (the working directory, holding Data) and the user's documents folder.
+// The game's folder (the working directory, holding Data) and, where the shell is simulated, the
+// user's documents folder.
 class Workspace {
 public:
-    Workspace() {
-        char pattern[] = "/tmp/zephyrlens-console-XXXXXX";
-        if (mkdtemp(pattern) != nullptr) {
-            root_ = pattern;
-            fs::create_directories(Plugins());
+    Workspace() : root_(MakeTemporaryFolder()) {
+        std::error_code error;
+        if (!root_.empty() && !fs::create_directories(Plugins(), error)) {
+            root_.clear();
         }
     }
+    // After the game: its plugin is then no longer in use.
     ~Workspace() {
         std::error_code ignored;
         if (!root_.empty()) {
+            UninstallPlugin(Game());
             fs::remove_all(root_, ignored);
         }
     }
@@ -36,35 +37,9 @@ public:
     fs::path Game() const { return root_ / "game"; }
     fs::path Plugins() const { return Game() / "Data" / "F4SE" / "Plugins"; }
     fs::path Documents() const { return root_ / "documents"; }
-    fs::path Log() const {
-        return Documents() / "My Games" / "Fallout4" / "F4SE" / "Zephyrlens.log";
-    }
 
 private:
     fs::path root_;
-};
-
-// While the plugin runs, its echo of the log goes nowhere: the preview prints the log file.
-class QuietStandardOutput {
-public:
-    QuietStandardOutput() {
-        std::fflush(stdout);
-        saved_ = dup(STDOUT_FILENO);
-        if (std::FILE* sink = std::fopen("/dev/null", "w")) {
-            dup2(fileno(sink), STDOUT_FILENO);
-            std::fclose(sink);
-        }
-    }
-    ~QuietStandardOutput() {
-        std::fflush(stdout);
-        if (saved_ >= 0) {
-            dup2(saved_, STDOUT_FILENO);
-            close(saved_);
-        }
-    }
-
-private:
-    int saved_ = -1;
 };
 
 // Back to the folder the preview was started in, whatever happens.
@@ -82,11 +57,28 @@ private:
     fs::path previous_;
 };
 
+// Where the plugin writes its log: under the documents folder the shell gives it (none without).
+fs::path LogPath() {
+    const std::string documents = sim::DocumentsFolder();
+    if (documents.empty()) {
+        return {};
+    }
+    return fs::path(documents) / "My Games" / "Fallout4" / "F4SE" / "Zephyrlens.log";
+}
+
+// The log's lines, without their text line ends; the bytes between are kept as written.
 std::vector<std::string> ReadLines(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
+    const std::string text(std::istreambuf_iterator<char>(file), {});
     std::vector<std::string> lines;
-    for (std::string line; std::getline(file, line);) {
-        lines.push_back(line);
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find(kTextLineEnd, start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + kTextLineEnd.size();
     }
     return lines;
 }
@@ -118,6 +110,7 @@ Outcome Run(const Options& options, Answers* answers, std::string* error) {
 
     sim::GameSettings settings = sim::DefaultGameSettings(options.runtime);
     settings.documentsFolder = workspace.Documents().string();
+    settings.pluginPath = PluginLoadPath(options.runtime);
     sim::Game game(settings);
     const bool loaded = options.scenarioFile.empty()
                             ? sim::LoadScenario(sim::DefaultScenarioJson(), game.GetWorld(), error)
@@ -125,7 +118,14 @@ Outcome Run(const Options& options, Answers* answers, std::string* error) {
     if (!loaded) {
         return Outcome::BadInput;
     }
+    if (!InstallPlugin(options.runtime, workspace.Game(), error)) {
+        return Outcome::PluginFailure;
+    }
 
+    const DocumentsLock lock;
+    const fs::path log = LogPath();
+    std::error_code ignored;
+    fs::remove(log, ignored);  // an earlier run's
     const WorkingDirectory inGameFolder(workspace.Game());
     sim::StartupResult startup;
     {
@@ -141,7 +141,7 @@ Outcome Run(const Options& options, Answers* answers, std::string* error) {
             answers->extraData = Answer(game.CallNative(console, "GetExtraData"));
         }
     }
-    answers->log = ReadLines(workspace.Log());
+    answers->log = ReadLines(log);
     if (!startup.loaded) {
         *error = "the plugin refused to start; its log says why";
         return Outcome::PluginFailure;

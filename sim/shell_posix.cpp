@@ -1,9 +1,9 @@
-#include "shell.h"
-
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
+
+#include "shell.h"
 
 namespace sim {
 namespace {
@@ -22,6 +22,12 @@ std::vector<MessageBoxCall> g_messageBoxes;
 void SetDocumentsFolder(const std::string& path) {
     g_documentsFolder = path;
 }
+
+std::string DocumentsFolder() {
+    return g_documentsFolder;
+}
+
+void WatchMessageBoxes(const PluginModule&) {}
 
 const std::vector<MessageBoxCall>& MessageBoxesShown() {
     return g_messageBoxes;

@@ -1,0 +1,95 @@
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "system.h"
+
+namespace preview {
+namespace {
+
+// Named in the session: every preview run on the system (under wine, in the prefix) shares it.
+constexpr const char* kDocumentsLockName = "Local\\ZephyrlensConsoleDocuments";
+
+}  // namespace
+
+const std::string_view kTextLineEnd = "\r\n";
+
+std::filesystem::path MakeTemporaryFolder() {
+    std::error_code error;
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+    if (error) {
+        return {};
+    }
+    const std::string prefix = "zephyrlens-console-" + std::to_string(GetCurrentProcessId()) + "-";
+    for (unsigned attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path folder = temporary / (prefix + std::to_string(attempt));
+        if (std::filesystem::create_directory(folder, error)) {
+            return folder;
+        }
+    }
+    return {};
+}
+
+std::string PluginLoadPath(sim::Runtime) {
+    return sim::InstalledPluginPath();
+}
+
+bool InstallPlugin(sim::Runtime runtime, const std::filesystem::path& gameFolder,
+                   std::string* error) {
+    const std::string module = sim::PluginModulePath(runtime);
+    std::error_code copyError;
+    std::filesystem::copy_file(module, gameFolder / sim::InstalledPluginPath(), copyError);
+    if (copyError) {
+        *error = module + ": " + copyError.message();
+        return false;
+    }
+    return true;
+}
+
+void UninstallPlugin(const std::filesystem::path& gameFolder) {
+    const std::filesystem::path installed = gameFolder / sim::InstalledPluginPath();
+    if (HMODULE module = GetModuleHandleA(installed.string().c_str())) {
+        FreeLibrary(module);
+    }
+}
+
+void UseBinaryStandardStreams() {
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+}
+
+QuietStandardOutput::QuietStandardOutput() {
+    std::fflush(stdout);
+    saved_ = _dup(_fileno(stdout));
+    const int sink = _open("NUL", _O_WRONLY);
+    if (sink >= 0) {
+        _dup2(sink, _fileno(stdout));
+        _close(sink);
+    }
+}
+
+QuietStandardOutput::~QuietStandardOutput() {
+    std::fflush(stdout);
+    if (saved_ >= 0) {
+        _dup2(saved_, _fileno(stdout));
+        _close(saved_);
+    }
+}
+
+DocumentsLock::DocumentsLock() : handle_(CreateMutexA(nullptr, FALSE, kDocumentsLockName)) {
+    if (handle_ != nullptr) {
+        WaitForSingleObject(handle_, INFINITE);  // also when its last holder died holding it
+    }
+}
+
+DocumentsLock::~DocumentsLock() {
+    if (handle_ != nullptr) {
+        ReleaseMutex(handle_);
+        CloseHandle(handle_);
+    }
+}
+
+}  // namespace preview

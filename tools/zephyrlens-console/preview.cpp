@@ -122,7 +122,7 @@ Outcome Run(const Options& options, Answers* answers, std::string* error) {
         return Outcome::PluginFailure;
     }
 
-    const DocumentsLock lock;
+    HoldDocumentsFolderUntilExit();
     const fs::path log = LogPath();
     std::error_code ignored;
     fs::remove(log, ignored);  // an earlier run's

@@ -46,18 +46,10 @@ private:
     int saved_ = -1;
 };
 
-// While it lives, no other preview run on this system holds it. On Windows the plugin writes its
-// log to the user's real documents folder, which every run shares; natively each run simulates
-// a documents folder of its own and the lock is free.
-class DocumentsLock {
-public:
-    DocumentsLock();
-    ~DocumentsLock();
-    DocumentsLock(const DocumentsLock&) = delete;
-    DocumentsLock& operator=(const DocumentsLock&) = delete;
-
-private:
-    void* handle_ = nullptr;
-};
+// Keeps every other run on this system away from the documents folder until this process ends.
+// On Windows the plugin writes its log to the user's real documents folder, which every run
+// shares, and keeps the log open until its process exits; so the hold ends only with the process,
+// after the log is closed. Natively each run simulates a documents folder of its own.
+void HoldDocumentsFolderUntilExit();
 
 }  // namespace preview

@@ -50,7 +50,6 @@ QuietStandardOutput::~QuietStandardOutput() {
     }
 }
 
-DocumentsLock::DocumentsLock() = default;
-DocumentsLock::~DocumentsLock() = default;
+void HoldDocumentsFolderUntilExit() {}
 
 }  // namespace preview

@@ -79,17 +79,12 @@ QuietStandardOutput::~QuietStandardOutput() {
     }
 }
 
-DocumentsLock::DocumentsLock() : handle_(CreateMutexA(nullptr, FALSE, kDocumentsLockName)) {
-    if (handle_ != nullptr) {
-        WaitForSingleObject(handle_, INFINITE);  // also when its last holder died holding it
-    }
-}
-
-DocumentsLock::~DocumentsLock() {
-    if (handle_ != nullptr) {
-        ReleaseMutex(handle_);
-        CloseHandle(handle_);
-    }
+void HoldDocumentsFolderUntilExit() {
+    // Never released: the system lets the next waiter in once this process has ended, by then
+    // with its log file closed. A holder that died counts as gone too.
+    static const HANDLE lock = CreateMutexA(nullptr, FALSE, kDocumentsLockName);
+    static const bool held = lock != nullptr && WaitForSingleObject(lock, INFINITE) != WAIT_FAILED;
+    (void)held;
 }
 
 }  // namespace preview

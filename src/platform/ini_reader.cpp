@@ -59,11 +59,15 @@ std::string_view NextLine(std::string_view& text) {
     return line;
 }
 
-// The name between '[' and the last ']' (or the line's end, if it has none).
-std::string_view SectionName(std::string_view header) {
+// The name between '[' and the last ']'; none when the line has no ']', which Windows does not
+// take for a section header.
+std::optional<std::string_view> SectionName(std::string_view header) {
     header.remove_prefix(1);
     const std::size_t close = header.rfind(']');
-    return TrimBlanks(close == std::string_view::npos ? header : header.substr(0, close));
+    if (close == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return TrimBlanks(header.substr(0, close));
 }
 
 // Finds each component as spelled, or else the directory entry that differs only in letter
@@ -141,18 +145,25 @@ std::optional<std::string> FindIniValue(std::string_view fileText, std::string_v
     if (fileText.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) {
         fileText.remove_prefix(kUtf8ByteOrderMark.size());
     }
-    bool inSection = false;
-    while (!fileText.empty()) {
+    // Only the first section of that name is searched, as Windows does.
+    enum class Place { Before, Inside, After } place = Place::Before;
+    while (!fileText.empty() && place != Place::After) {
         const std::string_view line = TrimBlanks(NextLine(fileText));
         if (line.empty() || line.front() == ';') {
             continue;
         }
         if (line.front() == '[') {
-            inSection = EqualIgnoringCase(SectionName(line), section);
+            if (const std::optional<std::string_view> name = SectionName(line)) {
+                if (place == Place::Inside) {
+                    place = Place::After;
+                } else if (EqualIgnoringCase(*name, section)) {
+                    place = Place::Inside;
+                }
+            }
             continue;
         }
         const std::size_t equals = line.find('=');
-        if (!inSection || equals == std::string_view::npos) {
+        if (place != Place::Inside || equals == std::string_view::npos) {
             continue;
         }
         if (EqualIgnoringCase(TrimBlanks(line.substr(0, equals)), key)) {

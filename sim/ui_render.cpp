@@ -27,44 +27,36 @@ void AppendLineBreak(int indent, int depth, std::string* out) {
     }
 }
 
-void AppendJsonObject(const UiTree& tree, int indent, int depth, std::string* out) {
-    if (tree.members.empty()) {
-        out->append("{}");
-        return;
-    }
-    out->push_back('{');
-    bool first = true;
-    for (const UiMember& member : tree.members) {
-        if (!first) {
+// The brackets, then each item on its own line (when indenting), separated by commas.
+template <typename Item, typename AppendItem>
+void AppendJsonContainer(const std::vector<Item>& items, const char* brackets, int indent,
+                         int depth, std::string* out, AppendItem appendItem) {
+    out->push_back(brackets[0]);
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        if (index > 0) {
             out->push_back(',');
         }
-        first = false;
         AppendLineBreak(indent, depth + 1, out);
+        appendItem(items[index]);
+    }
+    if (!items.empty()) {
+        AppendLineBreak(indent, depth, out);
+    }
+    out->push_back(brackets[1]);
+}
+
+void AppendJsonObject(const UiTree& tree, int indent, int depth, std::string* out) {
+    AppendJsonContainer(tree.members, "{}", indent, depth, out, [&](const UiMember& member) {
         out->append(JsonString(member.name));
         out->append(indent > 0 ? ": " : ":");
         AppendJson(member.value, indent, depth + 1, out);
-    }
-    AppendLineBreak(indent, depth, out);
-    out->push_back('}');
+    });
 }
 
 void AppendJsonArray(const UiTree& tree, int indent, int depth, std::string* out) {
-    if (tree.elements.empty()) {
-        out->append("[]");
-        return;
-    }
-    out->push_back('[');
-    bool first = true;
-    for (const UiTree& element : tree.elements) {
-        if (!first) {
-            out->push_back(',');
-        }
-        first = false;
-        AppendLineBreak(indent, depth + 1, out);
+    AppendJsonContainer(tree.elements, "[]", indent, depth, out, [&](const UiTree& element) {
         AppendJson(element, indent, depth + 1, out);
-    }
-    AppendLineBreak(indent, depth, out);
-    out->push_back(']');
+    });
 }
 
 void AppendJson(const UiTree& tree, int indent, int depth, std::string* out) {

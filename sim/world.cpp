@@ -22,8 +22,8 @@ constexpr std::uint32_t kFirstHandle = 0x00100001;
 // The most files 1.9.4's fixed table can hold.
 constexpr std::size_t kLoadedFileSlots =
     std::extent_v<decltype(host::DataHandlerFiles_1_9_4::loaded)>;
-// A form ID's load-order byte that the game puts on light files' records.
-constexpr std::uint8_t kLightFileCompileIndex = 0xFE;
+// The game puts a light file's form-ID byte on its record.
+constexpr auto kLightFileCompileIndex = static_cast<std::uint8_t>(host::form_id::kLightFile);
 
 [[noreturn]] __attribute__((format(printf, 1, 2))) void Misuse(const char* format, ...) {
     std::va_list arguments;

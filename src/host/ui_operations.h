@@ -17,12 +17,6 @@ inline bool IsManaged(const GFxValue& value) {
     return (value.type & GFxValue::kManagedBit) != 0;
 }
 
-inline bool IsObject(const GFxValue& value) {
-    const ValueType type = TypeOf(value);
-    return type == ValueType::Object || type == ValueType::Array ||
-           type == ValueType::DisplayObject;
-}
-
 inline GFxValue UndefinedValue() {
     return GFxValue{};
 }

@@ -5,13 +5,12 @@
 namespace inspector {
 namespace {
 
-// Load-order byte of a form ID (bits 24-31), and what its two top values mean.
-constexpr std::uint32_t kLoadOrderShift = 24;
-constexpr std::uint32_t kMadeAtRunTime = 0xFF;
-constexpr std::uint32_t kLightFile = 0xFE;
-// Light-file number of a light file's form ID (bits 12-23).
-constexpr std::uint32_t kLightIndexShift = 12;
-constexpr std::uint32_t kLightIndexMask = 0xFFF;
+using host::form_id::kLightFile;
+using host::form_id::kLightIndexMask;
+using host::form_id::kLightIndexShift;
+using host::form_id::kLoadOrderShift;
+using host::form_id::kMadeAtRunTime;
+
 // With this many regular files, the last regular slot stands for the light files.
 constexpr std::uint32_t kFullLoadOrder = 255;
 constexpr std::uint32_t kLightFilesSlot = 254;

@@ -45,6 +45,16 @@ enum class FormType : std::uint8_t {
 };
 
 // The files that hold a form, first to last.
+// How a form ID is made: the load-order number in the top byte, with two values set apart, and
+// for a light file's form the light-file number below it.
+namespace form_id {
+inline constexpr std::uint32_t kLoadOrderShift = 24;
+inline constexpr std::uint32_t kMadeAtRunTime = 0xFF;  // a form the game made while it ran
+inline constexpr std::uint32_t kLightFile = 0xFE;      // also the compile index of light files
+inline constexpr std::uint32_t kLightIndexShift = 12;
+inline constexpr std::uint32_t kLightIndexMask = 0xFFF;
+}  // namespace form_id
+
 struct FormFiles {
     FileRecord** files;
     // Declared 64 bits wide by one reading, 32 by another: both agree on the low half we read.

@@ -1,7 +1,7 @@
 #include "game.h"
 
-#include "shell.h"
-#include "ui_values.h"
+#include "shell/shell.h"
+#include "ui/ui_values.h"
 
 namespace sim {
 

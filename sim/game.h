@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "host_image.h"
-#include "plugin_loader.h"
-#include "script_extender.h"
-#include "ui_movie_setup.h"
-#include "ui_runtime.h"
-#include "world.h"
+#include "extender/script_extender.h"
+#include "image/host_image.h"
+#include "image/plugin_loader.h"
+#include "ui/ui_movie_setup.h"
+#include "ui/ui_runtime.h"
+#include "world/world.h"
 
 namespace sim {
 

@@ -1,7 +1,7 @@
 // The simulated game's image: host functions reached as base plus offset, under the host calling
 // convention, and protected as the game's code is.
 
-#include "host_image.h"
+#include "image/host_image.h"
 
 #include <gtest/gtest.h>
 

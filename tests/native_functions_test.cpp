@@ -6,7 +6,7 @@
 #include <tuple>
 
 #include "game_fixture.h"
-#include "ui_values.h"
+#include "ui/ui_values.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host_image.h"
-#include "runtime.h"
+#include "image/host_image.h"
+#include "image/runtime.h"
 
 namespace {
 

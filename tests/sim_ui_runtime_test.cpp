@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "extender/script_extender.h"
 #include "host/calling_convention.h"
 #include "host/layouts/extender.h"
-#include "host_image.h"
+#include "image/host_image.h"
 #include "runtime_printer.h"
-#include "script_extender.h"
-#include "ui_host_operations.h"
-#include "ui_movie_setup.h"
-#include "ui_render.h"
-#include "ui_runtime.h"
-#include "ui_values.h"
+#include "ui/ui_host_operations.h"
+#include "ui/ui_movie_setup.h"
+#include "ui/ui_render.h"
+#include "ui/ui_runtime.h"
+#include "ui/ui_values.h"
 
 namespace {
 

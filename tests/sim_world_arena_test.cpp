@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "host_image.h"
+#include "image/host_image.h"
 #include "runtime_printer.h"
-#include "scenario.h"
-#include "world.h"
-#include "world_arena.h"
+#include "world/scenario.h"
+#include "world/world.h"
+#include "world/world_arena.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "host/calling_convention.h"
-#include "host_image.h"
+#include "image/host_image.h"
 #include "runtime_printer.h"
-#include "scenario.h"
-#include "world.h"
+#include "world/scenario.h"
+#include "world/world.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <tuple>
 
 #include "game_fixture.h"
-#include "shell.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "runtime.h"
+#include "image/runtime.h"
 
 namespace sim {
 

@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "game.h"
-#include "shell.h"
+#include "shell/shell.h"
 #include "system.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "output.h"
 
-#include "ui_render.h"
+#include "ui/ui_render.h"
 
 namespace preview {
 namespace {

@@ -5,9 +5,9 @@
 #include <iterator>
 
 #include "game.h"
-#include "scenario.h"
-#include "shell.h"
+#include "shell/shell.h"
 #include "system.h"
+#include "world/scenario.h"
 
 namespace preview {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime.h"
-#include "ui_tree.h"
+#include "image/runtime.h"
+#include "ui/ui_tree.h"
 
 namespace preview {
 

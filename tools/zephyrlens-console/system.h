@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "runtime.h"
+#include "image/runtime.h"
 
 namespace preview {
 

@@ -1,0 +1,213 @@
+#include "ui/ui_render.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace sim {
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// Shortest form that reads back as the same double; "" for what has no such form.
+std::string ShortestNumber(double number) {
+    if (!std::isfinite(number)) {
+        return "";
+    }
+    char buffer[64];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, number);
+    return std::string(buffer, written.ptr);
+}
+
+void AppendJson(const UiTree& tree, int indent, int depth, std::string* out);
+
+void AppendLineBreak(int indent, int depth, std::string* out) {
+    if (indent > 0) {
+        out->push_back('\n');
+        out->append(static_cast<std::size_t>(indent * depth), ' ');
+    }
+}
+
+// The brackets, then each item on its own line (when indenting), separated by commas.
+template <typename Item, typename AppendItem>
+void AppendJsonContainer(const std::vector<Item>& items, const char* brackets, int indent,
+                         int depth, std::string* out, AppendItem appendItem) {
+    out->push_back(brackets[0]);
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        if (index > 0) {
+            out->push_back(',');
+        }
+        AppendLineBreak(indent, depth + 1, out);
+        appendItem(items[index]);
+    }
+    if (!items.empty()) {
+        AppendLineBreak(indent, depth, out);
+    }
+    out->push_back(brackets[1]);
+}
+
+void AppendJsonObject(const UiTree& tree, int indent, int depth, std::string* out) {
+    AppendJsonContainer(tree.members, "{}", indent, depth, out, [&](const UiMember& member) {
+        out->append(JsonString(member.name));
+        out->append(indent > 0 ? ": " : ":");
+        AppendJson(member.value, indent, depth + 1, out);
+    });
+}
+
+void AppendJsonArray(const UiTree& tree, int indent, int depth, std::string* out) {
+    AppendJsonContainer(tree.elements, "[]", indent, depth, out, [&](const UiTree& element) {
+        AppendJson(element, indent, depth + 1, out);
+    });
+}
+
+void AppendJson(const UiTree& tree, int indent, int depth, std::string* out) {
+    switch (tree.kind) {
+        case UiKind::Bool:
+            out->append(tree.boolean ? "true" : "false");
+            return;
+        case UiKind::Int:
+            out->append(std::to_string(tree.int32));
+            return;
+        case UiKind::UInt:
+            out->append(std::to_string(tree.uint32));
+            return;
+        case UiKind::Number: {
+            const std::string number = ShortestNumber(tree.number);
+            out->append(number.empty() ? "null" : number);
+            return;
+        }
+        case UiKind::String:
+            out->append(JsonString(tree.text));
+            return;
+        case UiKind::Object:
+        case UiKind::DisplayObject:
+            AppendJsonObject(tree, indent, depth, out);
+            return;
+        case UiKind::Array:
+            AppendJsonArray(tree, indent, depth, out);
+            return;
+        case UiKind::Undefined:
+        case UiKind::Null:
+        case UiKind::Function:
+        case UiKind::Invalid:
+            out->append("null");
+            return;
+    }
+}
+
+std::string TextString(const std::string& bytes) {
+    std::string out = "\"";
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out.push_back('\\');
+            out.push_back(c);
+        } else if (byte < 0x20 || byte == 0x7F) {
+            out.append("\\x");
+            out.push_back(kHexDigits[byte >> 4]);
+            out.push_back(kHexDigits[byte & 0x0F]);
+        } else {
+            out.push_back(c);
+        }
+    }
+    out.push_back('"');
+    return out;
+}
+
+std::string TextNumber(double number) {
+    if (std::isnan(number)) {
+        return "NaN";
+    }
+    if (std::isinf(number)) {
+        return number > 0 ? "Infinity" : "-Infinity";
+    }
+    return ShortestNumber(number);
+}
+
+// What follows the label on a value's own line.
+std::string TextHead(const UiTree& tree) {
+    switch (tree.kind) {
+        case UiKind::Undefined:
+            return "undefined";
+        case UiKind::Null:
+            return "null";
+        case UiKind::Bool:
+            return tree.boolean ? "true" : "false";
+        case UiKind::Int:
+            return std::to_string(tree.int32);
+        case UiKind::UInt:
+            return std::to_string(tree.uint32);
+        case UiKind::Number:
+            return TextNumber(tree.number);
+        case UiKind::String:
+            return TextString(tree.text);
+        case UiKind::Object: {
+            if (tree.className.empty()) {
+                return "object";
+            }
+            std::string head = "object " + tree.className + "(";
+            for (std::size_t index = 0; index < tree.constructorArgs.size(); ++index) {
+                head += (index > 0 ? ", " : "") + TextHead(tree.constructorArgs[index]);
+            }
+            return head + ")";
+        }
+        case UiKind::DisplayObject:
+            return "display object";
+        case UiKind::Array:
+            return "array (" + std::to_string(tree.elements.size()) + ")";
+        case UiKind::Function:
+            return "function";
+        case UiKind::Invalid:
+            return "(invalid: " + tree.text + ")";
+    }
+    return "";
+}
+
+void AppendText(const UiTree& tree, const std::string& label, int depth, std::string* out) {
+    out->append(static_cast<std::size_t>(2 * depth), ' ');
+    if (!label.empty()) {
+        out->append(label + ": ");
+    }
+    out->append(TextHead(tree));
+    out->push_back('\n');
+    for (const UiMember& member : tree.members) {
+        AppendText(member.value, member.name, depth + 1, out);
+    }
+    for (std::size_t index = 0; index < tree.elements.size(); ++index) {
+        AppendText(tree.elements[index], "[" + std::to_string(index) + "]", depth + 1, out);
+    }
+}
+
+}  // namespace
+
+std::string JsonString(const std::string& bytes) {
+    std::string out = "\"";
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out.push_back('\\');
+            out.push_back(c);
+        } else if (byte >= 0x20 && byte <= 0x7E) {
+            out.push_back(c);
+        } else {
+            out.append("\\u00");
+            out.push_back(kHexDigits[byte >> 4]);
+            out.push_back(kHexDigits[byte & 0x0F]);
+        }
+    }
+    out.push_back('"');
+    return out;
+}
+
+std::string ToJson(const UiTree& tree, int indent) {
+    std::string out;
+    AppendJson(tree, indent < 0 ? 0 : indent, 0, &out);
+    return out;
+}
+
+std::string ToText(const UiTree& tree) {
+    std::string out;
+    AppendText(tree, "", 0, &out);
+    return out;
+}
+
+}  // namespace sim

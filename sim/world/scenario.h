@@ -1,0 +1,23 @@
+#pragma once
+// Scenarios: a world described in JSON (files, forms, references, the console's selection), so
+// that the console preview and tests can set up what the plugin will describe. The format is
+// documented in the README.
+
+#include <string>
+#include <string_view>
+
+#include "world/world.h"
+
+namespace sim {
+
+// Builds the scenario into `world` and selects its reference in the console (or clears the
+// selection). A mistake in the scenario gives false and a one-line `error`, and leaves the
+// world as it was.
+bool LoadScenario(std::string_view json, World& world, std::string* error);
+// The same from a file; the error starts with the file's path.
+bool LoadScenarioFile(const std::string& path, World& world, std::string* error);
+
+// The scenario used when none is given (the text of scenarios/default.json).
+std::string_view DefaultScenarioJson();
+
+}  // namespace sim

@@ -1,0 +1,454 @@
+#include "world/world.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <type_traits>
+
+#include "world/world_form_kinds.h"
+#include "world/world_host_functions.h"
+#include "world/world_vtables.h"
+
+namespace sim {
+namespace {
+
+World* g_current = nullptr;
+
+// Handles are not form IDs, so that a plugin that confuses the two finds nothing.
+constexpr std::uint32_t kFirstHandle = 0x00100001;
+// The most files 1.9.4's fixed table can hold.
+constexpr std::size_t kLoadedFileSlots =
+    std::extent_v<decltype(host::DataHandlerFiles_1_9_4::loaded)>;
+// The game puts a light file's form-ID byte on its record.
+constexpr auto kLightFileCompileIndex = static_cast<std::uint8_t>(host::form_id::kLightFile);
+
+[[noreturn]] __attribute__((format(printf, 1, 2))) void Misuse(const char* format, ...) {
+    std::va_list arguments;
+    va_start(arguments, format);
+    std::fprintf(stderr, "simulated world: ");
+    std::vfprintf(stderr, format, arguments);
+    std::fprintf(stderr, "\n");
+    va_end(arguments);
+    std::abort();
+}
+
+void* TableAddress(const void* const* table) {
+    return const_cast<void*>(static_cast<const void*>(table));
+}
+
+template <typename DataHandler>
+void PublishAllFilesList(DataHandler* dataHandler, const std::vector<host::FileRecord*>& files,
+                         const std::vector<host::HostListNode<host::FileRecord>*>& nodes) {
+    host::HostListNode<host::FileRecord>* node = &dataHandler->allFiles;
+    node->item = files.empty() ? nullptr : files.front();
+    node->next = nullptr;
+    for (std::size_t index = 1; index < files.size(); ++index) {
+        node->next = nodes[index - 1];
+        node = node->next;
+        node->item = files[index];
+        node->next = nullptr;
+    }
+}
+
+void PublishArray(host::HostArray<host::FileRecord*>* array,
+                  std::vector<host::FileRecord*>& files) {
+    array->elements = files.data();
+    array->capacity = static_cast<std::uint32_t>(files.capacity());
+    array->count = static_cast<std::uint32_t>(files.size());
+}
+
+}  // namespace
+
+const char* PooledStringText(host::PooledString string) {
+    const host::PooledStringEntry* entry = string.entry;
+    while (entry != nullptr && (entry->state & host::PooledStringEntry::kLinkFlag) != 0) {
+        entry = entry->link;
+    }
+    return entry != nullptr ? entry->Characters() : "";
+}
+
+World* CurrentWorld() {
+    return g_current;
+}
+
+World::World(HostImage& image) : image_(image), nextHandle_(kFirstHandle) {
+    if (GetRuntime() == Runtime::V1_10_26) {
+        dataHandler_ = Allocate<host::DataHandler_1_10_26>();
+    } else {
+        dataHandler_ = Allocate<host::DataHandler_1_9_4>();
+    }
+    g_current = this;
+    SetDestroyWitness(this);
+    InstallWorldHostFunctions(image_);
+    image_.SetGlobal<void*>(image_.Column().DataHandlerGlobal, dataHandler_);
+    ClearConsoleSelection();
+}
+
+World::~World() {
+    image_.SetGlobal<void*>(image_.Column().DataHandlerGlobal, nullptr);
+    ClearConsoleSelection();
+    if (g_current == this) {
+        g_current = nullptr;
+        SetDestroyWitness(nullptr);
+    }
+}
+
+void* World::Allocate(std::size_t size) {
+    return arena_.Allocate(size);
+}
+
+// --- Files ---
+
+host::FileRecord* World::AddFile(std::string_view name, FileKind kind) {
+    if (name.empty() || name.size() >= sizeof(host::FileRecord::name)) {
+        Misuse("a file name must have 1 to 259 characters");
+    }
+    if (FindFile(name) != nullptr) {
+        Misuse("file %s is added twice", std::string(name).c_str());
+    }
+    auto* file = Allocate<host::FileRecord>();
+    std::memcpy(file->name, name.data(), name.size());
+    if (kind == FileKind::Light && GetRuntime() == Runtime::V1_10_26) {
+        file->compileIndex = kLightFileCompileIndex;
+        file->lightIndex = static_cast<std::uint16_t>(light_.size());
+        light_.push_back(file);
+    } else {
+        if (GetRuntime() == Runtime::V1_9_4 && regular_.size() == kLoadedFileSlots) {
+            Misuse("runtime 1.9.4 loads at most %d files", static_cast<int>(kLoadedFileSlots));
+        }
+        file->compileIndex = static_cast<std::uint8_t>(regular_.size());
+        regular_.push_back(file);
+    }
+    allFiles_.push_back(file);
+    PublishFiles();
+    return file;
+}
+
+host::FileRecord* World::MakeThreadCopy(const host::FileRecord* file) {
+    auto* copy = Allocate<host::FileRecord>();
+    std::memcpy(copy, file, sizeof *copy);
+    copy->threadCopyParent = const_cast<host::FileRecord*>(file);
+    return copy;
+}
+
+void World::AddEmptyFileListNode() {
+    allFiles_.push_back(nullptr);
+    PublishFiles();
+}
+
+host::FileRecord* World::FindFile(std::string_view name) const {
+    for (host::FileRecord* file : allFiles_) {
+        if (file != nullptr && name == file->name) {
+            return file;
+        }
+    }
+    return nullptr;
+}
+
+void World::PublishFiles() {
+    while (fileNodes_.size() + 1 < allFiles_.size()) {
+        fileNodes_.push_back(Allocate<host::HostListNode<host::FileRecord>>());
+    }
+    if (GetRuntime() == Runtime::V1_10_26) {
+        auto* dataHandler = static_cast<host::DataHandler_1_10_26*>(dataHandler_);
+        PublishAllFilesList(dataHandler, allFiles_, fileNodes_);
+        PublishArray(&dataHandler->files.regular, regular_);
+        PublishArray(&dataHandler->files.light, light_);
+    } else {
+        auto* dataHandler = static_cast<host::DataHandler_1_9_4*>(dataHandler_);
+        PublishAllFilesList(dataHandler, allFiles_, fileNodes_);
+        dataHandler->files.loadedCount = static_cast<std::uint32_t>(regular_.size());
+        std::copy(regular_.begin(), regular_.end(), dataHandler->files.loaded);
+    }
+}
+
+// --- Strings ---
+
+host::PooledString World::MakeString(std::string_view text) {
+    auto* entry =
+        Allocate<host::PooledStringEntry>(sizeof(host::PooledStringEntry) + text.size() + 1);
+    entry->state = 1;  // one reference: the world's
+    // Two readings of the header put the length at 0x0C or at 0x10: write both.
+    entry->length = static_cast<std::uint32_t>(text.size());
+    entry->link =
+        reinterpret_cast<host::PooledStringEntry*>(static_cast<std::uintptr_t>(text.size()));
+    std::memcpy(entry->Characters(), text.data(), text.size());
+    return host::PooledString{entry};
+}
+
+host::PooledString World::MakeLinkedString(std::string_view text, int links) {
+    host::PooledString string = MakeString(text);
+    for (int index = 0; index < links; ++index) {
+        auto* link = Allocate<host::PooledStringEntry>();
+        link->state = 1 | host::PooledStringEntry::kLinkFlag;
+        link->link = string.entry;
+        string.entry = link;
+    }
+    return string;
+}
+
+// --- Forms ---
+
+host::Form* World::MakeForm(host::FormType type, std::uint32_t formId) {
+    if (formsById_.contains(formId)) {
+        Misuse("form ID %08X is used twice", formId);
+    }
+    auto* form = Allocate<host::Form>(FormAllocationSize(type));
+    form->vtable = TableAddress(FormVtable());
+    form->formId = formId;
+    form->formType = type;
+    formsById_[formId] = form;
+    kinds_[form] = type;
+    if (host::FullNameComponent* fullName = FullNameOf(form)) {
+        fullName->vtable = TableAddress(FullNameVtable());
+    }
+    return form;
+}
+
+host::Form* World::AddForm(host::FormType type, std::uint32_t formId) {
+    if (type == host::FormType::Reference || type == host::FormType::Actor) {
+        Misuse("form %08X: references and actors come from AddReference and AddActor", formId);
+    }
+    if (!IsKnownFormType(static_cast<std::uint8_t>(type))) {
+        Misuse("form %08X: the game has no such form type", formId);
+    }
+    return MakeForm(type, formId);
+}
+
+host::Npc* World::AddNpc(std::uint32_t formId, std::string_view name) {
+    auto* npc = reinterpret_cast<host::Npc*>(MakeForm(host::FormType::Npc, formId));
+    if (!name.empty()) {
+        SetFullName(&npc->form, name);
+    }
+    return npc;
+}
+
+host::Reference* World::MakeReference(host::FormType type, std::uint32_t formId, host::Form* base) {
+    auto* reference = reinterpret_cast<host::Reference*>(MakeForm(type, formId));
+    reference->handlePart = TableAddress(HandlePartVtable());
+    reference->handleCountWord = kInitialCountWord;
+    reference->baseForm = base;
+    reference->extraData = Allocate<host::ExtraDataList>();
+    reference->extraData->presence = Allocate<std::uint8_t>(host::kExtraPresenceBytes);
+    reference->extraData->tail = &reference->extraData->head;
+
+    ReferenceState& state = references_[reference];
+    state.handle = nextHandle_++;
+    handles_[state.handle] = reference;
+    return reference;
+}
+
+host::Reference* World::AddReference(std::uint32_t formId, host::Form* base) {
+    return MakeReference(host::FormType::Reference, formId, base);
+}
+
+host::Actor* World::AddActor(std::uint32_t formId, host::Npc* base) {
+    return reinterpret_cast<host::Actor*>(
+        MakeReference(host::FormType::Actor, formId, base != nullptr ? &base->form : nullptr));
+}
+
+host::Form* World::FindForm(std::uint32_t formId) const {
+    const auto found = formsById_.find(formId);
+    return found != formsById_.end() ? found->second : nullptr;
+}
+
+std::vector<host::Form*> World::Forms() const {
+    std::vector<host::Form*> forms;
+    for (const auto& [formId, form] : formsById_) {
+        forms.push_back(form);
+    }
+    return forms;
+}
+
+std::optional<host::FormType> World::KindOf(const void* object) const {
+    const auto found = kinds_.find(object);
+    if (found == kinds_.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+host::FullNameComponent* World::FullNameOf(const host::Form* form) const {
+    const std::optional<host::FormType> kind = KindOf(form);
+    if (!kind) {
+        return nullptr;
+    }
+    const std::optional<std::size_t> offset = FullNameOffset(*kind);
+    if (!offset) {
+        return nullptr;
+    }
+    auto* bytes = reinterpret_cast<std::byte*>(const_cast<host::Form*>(form));
+    return reinterpret_cast<host::FullNameComponent*>(bytes + *offset);
+}
+
+void World::SetFullName(host::Form* form, std::string_view name) {
+    SetFullName(form, MakeString(name));
+}
+
+void World::SetFullName(host::Form* form, host::PooledString name) {
+    host::FullNameComponent* fullName = FullNameOf(form);
+    if (fullName == nullptr) {
+        Misuse("form %08X: its kind has no full name", form->formId);
+    }
+    fullName->name = name;
+}
+
+void World::SetShownFullName(host::Form* form, std::string_view text) {
+    host::FullNameComponent* fullName = FullNameOf(form);
+    if (fullName == nullptr) {
+        Misuse("form %08X: its kind has no full name", form->formId);
+    }
+    shownFullNames_[fullName] = std::string(text);
+}
+
+const char* World::ShownFullName(const host::FullNameComponent* fullName) const {
+    const auto found = shownFullNames_.find(fullName);
+    return found != shownFullNames_.end() ? found->second.c_str() : nullptr;
+}
+
+void World::SetFiles(host::Form* form, const std::vector<host::FileRecord*>& files) {
+    auto* list = Allocate<host::FormFiles>();
+    if (!files.empty()) {
+        list->files = Allocate<host::FileRecord*>(files.size() * sizeof(host::FileRecord*));
+        std::copy(files.begin(), files.end(), list->files);
+    }
+    list->count = static_cast<std::uint32_t>(files.size());
+    form->files = list;
+}
+
+// --- Extra data ---
+
+host::ExtraDataItem* World::AddExtraItem(host::Reference* reference, host::ExtraType type,
+                                         std::size_t size) {
+    host::ExtraDataList* list = reference->extraData;
+    auto* item = Allocate<host::ExtraDataItem>(std::max(size, sizeof(host::ExtraDataItem)));
+    item->vtable = TableAddress(ExtraDataVtable());
+    item->type = type;
+
+    // `tail` holds the link the next item goes into.
+    auto** tail = static_cast<host::ExtraDataItem**>(list->tail);
+    *tail = item;
+    list->tail = &item->next;
+    const auto bit = static_cast<std::uint8_t>(type);
+    list->presence[bit >> 3] |= static_cast<std::uint8_t>(1u << (bit & 7));
+    return item;
+}
+
+host::ExtraDataItem* World::FindOrAddExtra(host::Reference* reference, host::ExtraType type,
+                                           std::size_t size) {
+    for (host::ExtraDataItem* item = reference->extraData->head; item != nullptr;
+         item = item->next) {
+        if (item->type == type) {
+            return item;
+        }
+    }
+    return AddExtraItem(reference, type, size);
+}
+
+host::ExtraLeveledCreature* World::SetLeveledBase(host::Reference* reference, host::Npc* base) {
+    auto* leveled = reinterpret_cast<host::ExtraLeveledCreature*>(FindOrAddExtra(
+        reference, host::ExtraType::LeveledCreature, sizeof(host::ExtraLeveledCreature)));
+    leveled->originalBase = base;
+    return leveled;
+}
+
+host::ExtraTextDisplay* World::SetDisplayText(host::Reference* reference, std::string_view text) {
+    return SetDisplayText(reference, MakeString(text));
+}
+
+host::ExtraTextDisplay* World::SetDisplayText(host::Reference* reference, host::PooledString text) {
+    auto* display = reinterpret_cast<host::ExtraTextDisplay*>(
+        FindOrAddExtra(reference, host::ExtraType::TextDisplay, sizeof(host::ExtraTextDisplay)));
+    display->name = text;
+    display->customNameLength = static_cast<std::uint16_t>(std::strlen(PooledStringText(text)));
+    return display;
+}
+
+// --- Display names ---
+
+World::ReferenceState& World::StateOf(const host::Reference* reference) {
+    const auto found = references_.find(reference);
+    if (found == references_.end()) {
+        Misuse("%p is not a reference of this world", static_cast<const void*>(reference));
+    }
+    return found->second;
+}
+
+const World::ReferenceState& World::StateOf(const host::Reference* reference) const {
+    return const_cast<World*>(this)->StateOf(reference);
+}
+
+void World::SetDisplayName(host::Reference* reference, std::string_view name) {
+    ReferenceState& state = StateOf(reference);
+    state.rule = DisplayNameRule::Text;
+    state.displayName = name;
+}
+
+void World::SetNoDisplayName(host::Reference* reference) {
+    StateOf(reference).rule = DisplayNameRule::None;
+}
+
+const char* World::DisplayNameOf(const host::Reference* reference) const {
+    const ReferenceState& state = StateOf(reference);
+    switch (state.rule) {
+        case DisplayNameRule::Text:
+            return state.displayName.c_str();
+        case DisplayNameRule::None:
+            return nullptr;
+        case DisplayNameRule::FromBase:
+            break;
+    }
+    const host::FullNameComponent* fullName = FullNameOf(reference->baseForm);
+    return fullName != nullptr ? PooledStringText(fullName->name) : nullptr;
+}
+
+// --- Handles and the console ---
+
+std::uint32_t World::HandleOf(const host::Reference* reference) const {
+    return StateOf(reference).handle;
+}
+
+host::Reference* World::LookUpHandle(std::uint32_t handle) const {
+    const auto found = handles_.find(handle);
+    return found != handles_.end() ? found->second : nullptr;
+}
+
+void World::InvalidateHandle(const host::Reference* reference) {
+    handles_.erase(HandleOf(reference));
+}
+
+void World::SelectInConsole(const host::Reference* reference) {
+    image_.SetGlobal<std::uint32_t>(image_.Column().ConsoleRefHandle, HandleOf(reference));
+}
+
+void World::ClearConsoleSelection() {
+    image_.SetGlobal<std::uint32_t>(image_.Column().ConsoleRefHandle, 0);
+}
+
+host::Reference* World::SelectedReference() const {
+    return LookUpHandle(*image_.At<std::uint32_t>(image_.Column().ConsoleRefHandle));
+}
+
+// --- Accounting ---
+
+std::uint32_t World::CountWord(const host::Reference* reference) const {
+    return std::atomic_ref<std::uint32_t>(const_cast<host::Reference*>(reference)->handleCountWord)
+        .load();
+}
+
+void World::SetCountWord(host::Reference* reference, std::uint32_t word) {
+    std::atomic_ref<std::uint32_t>(reference->handleCountWord).store(word);
+}
+
+int World::DestroyCalls(const host::Reference* reference) const {
+    return StateOf(reference).destroyCalls;
+}
+
+void World::NoteDestroyed(const host::Reference* reference) {
+    ++StateOf(reference).destroyCalls;
+}
+
+}  // namespace sim

@@ -1,0 +1,170 @@
+#pragma once
+// The simulated game's world: forms, references and actors, files and the data handler, built
+// from the plugin's own host layouts and owned here. A world lays out the runtime of the image it
+// lives in, installs the host functions that read it and points the image's globals at it.
+// One world at a time: the host functions reach it through a process-wide pointer, and its host
+// objects lie in the one world arena (see world_arena.h), at the same addresses in every run.
+//
+// Builder calls that break the world's rules (a form ID used twice, a name on a kind without a
+// full-name component, ...) stop the process with a message: they are mistakes in a test.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "host/layouts/extra_data.h"
+#include "host/layouts/files.h"
+#include "host/layouts/forms.h"
+#include "host/layouts/references.h"
+#include "image/host_image.h"
+#include "world/world_arena.h"
+
+namespace sim {
+
+enum class FileKind { Regular, Light };
+
+// The characters a pooled string stands for, following link entries; "" for the null handle.
+const char* PooledStringText(host::PooledString string);
+
+class World {
+public:
+    // The count word a new reference starts with: the world's own hold on it.
+    static constexpr std::uint32_t kInitialCountWord = 1;
+
+    explicit World(HostImage& image);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    HostImage& Image() const { return image_; }
+    Runtime GetRuntime() const { return image_.GetRuntime(); }
+
+    // Files, in load order. A regular file takes the next load-order number, a light file the
+    // next light-file number. Runtime 1.9.4 has no light files: there every file is regular.
+    host::FileRecord* AddFile(std::string_view name, FileKind kind = FileKind::Regular);
+    // A per-thread copy: a distinct record with the same name and identity word.
+    host::FileRecord* MakeThreadCopy(const host::FileRecord* file);
+    // A node without a record at the current end of the all-files list.
+    void AddEmptyFileListNode();
+    host::FileRecord* FindFile(std::string_view name) const;
+
+    host::PooledString MakeString(std::string_view text);
+    // A string whose handle reaches the characters through `links` link entries.
+    host::PooledString MakeLinkedString(std::string_view text, int links = 1);
+
+    // References and actors come from AddReference and AddActor, not from AddForm.
+    host::Form* AddForm(host::FormType type, std::uint32_t formId);
+    host::Npc* AddNpc(std::uint32_t formId, std::string_view name = {});
+    // `base` may be any world form, or null.
+    host::Reference* AddReference(std::uint32_t formId, host::Form* base);
+    host::Actor* AddActor(std::uint32_t formId, host::Npc* base);
+
+    host::Form* FindForm(std::uint32_t formId) const;
+    // Every form, references included, by form ID.
+    std::vector<host::Form*> Forms() const;
+    // The kind a form was made as; none for an address that is not a world form.
+    std::optional<host::FormType> KindOf(const void* object) const;
+
+    // The form's full-name component; null when its kind has none.
+    host::FullNameComponent* FullNameOf(const host::Form* form) const;
+    void SetFullName(host::Form* form, std::string_view name);
+    void SetFullName(host::Form* form, host::PooledString name);
+
+    // The files that hold the form, defining file first, last change last. An empty vector gives
+    // a present but empty list; a form that is never given one has none (null).
+    void SetFiles(host::Form* form, const std::vector<host::FileRecord*>& files);
+
+    // The text the full-name component's name operation gives, when the game shows a name other
+    // than the stored one; by default the operation gives the stored name.
+    void SetShownFullName(host::Form* form, std::string_view text);
+    // The shown text set for this component, or null.
+    const char* ShownFullName(const host::FullNameComponent* fullName) const;
+
+    // Adds an extra-data item of the type, zeroed beyond its header, at the end of the list.
+    template <typename Item>
+    Item* AddExtra(host::Reference* reference, host::ExtraType type) {
+        return reinterpret_cast<Item*>(AddExtraItem(reference, type, sizeof(Item)));
+    }
+    // Leveled-creature data naming the actor base the leveled list chose (null: data present
+    // with no base set). A second call changes the same item.
+    host::ExtraLeveledCreature* SetLeveledBase(host::Reference* reference, host::Npc* base);
+    // Display-text data whose name replaces the display name, even when empty.
+    host::ExtraTextDisplay* SetDisplayText(host::Reference* reference, std::string_view text);
+    host::ExtraTextDisplay* SetDisplayText(host::Reference* reference, host::PooledString text);
+
+    // What the host's display-name function gives: by default the base's full name (null when
+    // the base has no full-name component), else the text set here, or null after SetNoDisplayName.
+    void SetDisplayName(host::Reference* reference, std::string_view name);
+    void SetNoDisplayName(host::Reference* reference);
+    const char* DisplayNameOf(const host::Reference* reference) const;
+
+    // Every reference gets a handle in the handle table when it is added.
+    std::uint32_t HandleOf(const host::Reference* reference) const;
+    host::Reference* LookUpHandle(std::uint32_t handle) const;
+    // Drops the reference from the handle table: a console selection of it goes stale.
+    void InvalidateHandle(const host::Reference* reference);
+
+    void SelectInConsole(const host::Reference* reference);
+    void ClearConsoleSelection();
+    // What the console's handle names now, without touching any count; null when nothing.
+    host::Reference* SelectedReference() const;
+
+    // Accounting of the count word and the destroy slot, for tests of the plugin's holds.
+    std::uint32_t CountWord(const host::Reference* reference) const;
+    void SetCountWord(host::Reference* reference, std::uint32_t word);
+    int DestroyCalls(const host::Reference* reference) const;
+    // Called by the handle part's destroy slot.
+    void NoteDestroyed(const host::Reference* reference);
+
+private:
+    enum class DisplayNameRule { FromBase, Text, None };
+
+    struct ReferenceState {
+        std::uint32_t handle = 0;
+        DisplayNameRule rule = DisplayNameRule::FromBase;
+        std::string displayName;
+        int destroyCalls = 0;
+    };
+
+    void* Allocate(std::size_t size);
+    template <typename T>
+    T* Allocate(std::size_t size = sizeof(T)) {
+        return static_cast<T*>(Allocate(size));
+    }
+
+    host::Form* MakeForm(host::FormType type, std::uint32_t formId);
+    host::Reference* MakeReference(host::FormType type, std::uint32_t formId, host::Form* base);
+    ReferenceState& StateOf(const host::Reference* reference);
+    const ReferenceState& StateOf(const host::Reference* reference) const;
+    host::ExtraDataItem* AddExtraItem(host::Reference* reference, host::ExtraType type,
+                                      std::size_t size);
+    host::ExtraDataItem* FindOrAddExtra(host::Reference* reference, host::ExtraType type,
+                                        std::size_t size);
+    void PublishFiles();
+
+    HostImage& image_;
+    WorldArena arena_;  // every host object of the world
+
+    std::map<std::uint32_t, host::Form*> formsById_;
+    std::unordered_map<const void*, host::FormType> kinds_;
+    std::unordered_map<const host::FullNameComponent*, std::string> shownFullNames_;
+    std::unordered_map<const host::Reference*, ReferenceState> references_;
+    std::unordered_map<std::uint32_t, host::Reference*> handles_;
+    std::uint32_t nextHandle_;
+
+    void* dataHandler_ = nullptr;              // the runtime's data handler shape
+    std::vector<host::FileRecord*> allFiles_;  // load order; null for a node without a record
+    std::vector<host::FileRecord*> regular_;
+    std::vector<host::FileRecord*> light_;
+    std::vector<host::HostListNode<host::FileRecord>*> fileNodes_;  // the nodes after the head
+};
+
+// The world the installed host functions read; null when there is none.
+World* CurrentWorld();
+
+}  // namespace sim

@@ -1,0 +1,150 @@
+#include "world/world_form_kinds.h"
+
+#include <algorithm>
+#include <array>
+
+#include "host/layouts/files.h"
+#include "host/layouts/references.h"
+
+namespace sim {
+namespace {
+
+// The game's record signatures, ten to a line, indexed by form type.
+// clang-format off
+constexpr std::array<std::string_view, host::kFormTypeCount> kSignatures = {
+    /*   0 */ "NONE", "TES4", "GRUP", "GMST", "KYWD", "LCRT", "AACT", "TRNS", "CMPO", "TXST",
+    /*  10 */ "MICN", "GLOB", "DMGT", "CLAS", "FACT", "HDPT", "EYES", "RACE", "SOUN", "ASPC",
+    /*  20 */ "SKIL", "MGEF", "SCPT", "LTEX", "ENCH", "SPEL", "SCRL", "ACTI", "TACT", "ARMO",
+    /*  30 */ "BOOK", "CONT", "DOOR", "INGR", "LIGH", "MISC", "STAT", "SCOL", "MSTT", "GRAS",
+    /*  40 */ "TREE", "FLOR", "FURN", "WEAP", "AMMO", "NPC_", "LVLN", "KEYM", "ALCH", "IDLM",
+    /*  50 */ "NOTE", "PROJ", "HAZD", "BNDS", "SLGM", "TERM", "LVLI", "WTHR", "CLMT", "SPGD",
+    /*  60 */ "RFCT", "REGN", "NAVI", "CELL", "REFR", "ACHR", "PMIS", "PARW", "PGRE", "PBEA",
+    /*  70 */ "PFLA", "PCON", "PBAR", "PHZD", "WRLD", "LAND", "NAVM", "TLOD", "DIAL", "INFO",
+    /*  80 */ "QUST", "IDLE", "PACK", "CSTY", "LSCR", "LVSP", "ANIO", "WATR", "EFSH", "TOFT",
+    /*  90 */ "EXPL", "DEBR", "IMGS", "IMAD", "FLST", "PERK", "BPTD", "ADDN", "AVIF", "CAMS",
+    /* 100 */ "CPTH", "VTYP", "MATT", "IPCT", "IPDS", "ARMA", "ECZN", "LCTN", "MESG", "RGDL",
+    /* 110 */ "DOBJ", "DFOB", "LGTM", "MUSC", "FSTP", "FSTS", "SMBN", "SMQN", "SMEN", "DLBR",
+    /* 120 */ "MUST", "DLVW", "WOOP", "SHOU", "EQUP", "RELA", "SCEN", "ASTP", "OTFT", "ARTO",
+    /* 130 */ "MATO", "MOVT", "SNDR", "DUAL", "SNCT", "SOPM", "COLL", "CLFM", "REVB", "PKIN",
+    /* 140 */ "RFGP", "AMDL", "LAYR", "COBJ", "OMOD", "MSWP", "ZOOM", "INNR", "KSSM", "AECH",
+    /* 150 */ "SCCO", "AORU", "SCSN", "STAG", "NOCM", "LENS", "LSPR", "GDRY", "OVIS"
+};
+// clang-format on
+
+// Kinds the layouts do not declare in full still get room for every component the plugin may
+// look for at a fixed offset; the armour's keywords lie furthest out.
+constexpr std::size_t kMinimumFormSize = 0x300;
+static_assert(kMinimumFormSize >= host::keywords_at::kArmor + sizeof(host::KeywordComponent));
+
+}  // namespace
+
+std::string_view FormTypeSignature(std::uint8_t type) {
+    return type < kSignatures.size() ? kSignatures[type] : std::string_view();
+}
+
+bool ParseFormTypeSignature(std::string_view signature, std::uint8_t* type) {
+    const auto found = std::find(kSignatures.begin(), kSignatures.end(), signature);
+    if (found == kSignatures.end()) {
+        return false;
+    }
+    *type = static_cast<std::uint8_t>(found - kSignatures.begin());
+    return true;
+}
+
+bool IsKnownFormType(std::uint32_t type) {
+    return type < kSignatures.size();
+}
+
+bool IsMagicItemType(host::FormType type) {
+    using host::FormType;
+    switch (type) {
+        case FormType::Enchantment:
+        case FormType::Spell:
+        case FormType::Scroll:
+        case FormType::Ingredient:
+        case FormType::Potion:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::optional<std::size_t> FullNameOffset(host::FormType type) {
+    namespace at = host::full_name_at;
+    using host::FormType;
+    if (IsMagicItemType(type)) {
+        return at::kMagicItem;
+    }
+    switch (type) {
+        case FormType::Npc:
+            return at::kNpc;
+        case FormType::Race:
+            return at::kRace;
+        case FormType::Cell:
+            return at::kCell;
+        case FormType::Location:
+            return at::kLocation;
+        case FormType::Worldspace:
+            return at::kWorldspace;
+        case FormType::Perk:
+            return at::kPerk;
+        case FormType::Faction:
+            return at::kFaction;
+        case FormType::MagicEffect:
+            return at::kMagicEffect;
+        case FormType::Weapon:
+            return at::kWeapon;
+        case FormType::Armor:
+            return at::kArmor;
+        case FormType::Ammunition:
+            return at::kAmmunition;
+        default:
+            return std::nullopt;
+    }
+}
+
+std::size_t FormAllocationSize(host::FormType type) {
+    using host::FormType;
+    std::size_t declared = 0;
+    switch (type) {
+        case FormType::Reference:
+            return sizeof(host::Reference);
+        case FormType::Actor:
+            return sizeof(host::Actor);
+        case FormType::Npc:
+            declared = sizeof(host::Npc);
+            break;
+        case FormType::Weapon:
+            declared = sizeof(host::Weapon);
+            break;
+        case FormType::Armor:
+            declared = sizeof(host::Armor);
+            break;
+        case FormType::Ammunition:
+            declared = sizeof(host::Ammunition);
+            break;
+        case FormType::MagicEffect:
+            declared = sizeof(host::MagicEffect);
+            break;
+        case FormType::Spell:
+            declared = sizeof(host::Spell);
+            break;
+        case FormType::Faction:
+            declared = sizeof(host::Faction);
+            break;
+        case FormType::Cell:
+            declared = sizeof(host::Cell);
+            break;
+        case FormType::Location:
+            declared = sizeof(host::Location);
+            break;
+        case FormType::ActorValue:
+            declared = sizeof(host::ActorValueInfo);
+            break;
+        default:
+            break;
+    }
+    return std::max(declared, kMinimumFormSize);
+}
+
+}  // namespace sim

@@ -1,0 +1,146 @@
+#include "world/world_host_functions.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "host/calling_convention.h"
+#include "world/world.h"
+#include "world/world_form_kinds.h"
+
+namespace sim {
+namespace {
+
+// The classes a type descriptor of the image stands for.
+enum class Descriptor {
+    Form,
+    FullName,
+    Race,
+    Worldspace,
+    Perk,
+    Faction,
+    MagicEffect,
+    MagicItem,
+    Unknown,
+};
+
+World& TheWorld() {
+    World* world = CurrentWorld();
+    if (world == nullptr) {
+        std::fprintf(stderr, "simulated game: a host function ran with no world\n");
+        std::abort();
+    }
+    return *world;
+}
+
+Descriptor DescriptorAt(const HostImage& image, const void* descriptor) {
+    const host::HostOffsetColumn& column = image.Column();
+    const struct {
+        std::uintptr_t offset;
+        Descriptor descriptor;
+    } known[] = {
+        {column.FormTypeDescriptor, Descriptor::Form},
+        {column.FullNameTypeDescriptor, Descriptor::FullName},
+        {column.RaceTypeDescriptor, Descriptor::Race},
+        {column.WorldspaceTypeDescriptor, Descriptor::Worldspace},
+        {column.PerkTypeDescriptor, Descriptor::Perk},
+        {column.FactionTypeDescriptor, Descriptor::Faction},
+        {column.MagicEffectTypeDescriptor, Descriptor::MagicEffect},
+        {column.MagicItemTypeDescriptor, Descriptor::MagicItem},
+    };
+    for (const auto& entry : known) {
+        if (descriptor == image.At<const void>(entry.offset)) {
+            return entry.descriptor;
+        }
+    }
+    return Descriptor::Unknown;
+}
+
+// Whether a form of the kind is an object of the descriptor's class.
+bool IsA(host::FormType kind, Descriptor descriptor) {
+    using host::FormType;
+    switch (descriptor) {
+        case Descriptor::Form:
+            return true;
+        case Descriptor::Race:
+            return kind == FormType::Race;
+        case Descriptor::Worldspace:
+            return kind == FormType::Worldspace;
+        case Descriptor::Perk:
+            return kind == FormType::Perk;
+        case Descriptor::Faction:
+            return kind == FormType::Faction;
+        case Descriptor::MagicEffect:
+            return kind == FormType::MagicEffect;
+        case Descriptor::MagicItem:
+            return IsMagicItemType(kind);
+        case Descriptor::FullName:
+        case Descriptor::Unknown:
+            return false;
+    }
+    return false;
+}
+
+// Found: the count word goes up by one for the caller's hold.
+bool HOSTCALL ReferenceFromHandle(const std::uint32_t* handleLocation, host::Reference** out) {
+    host::Reference* reference = TheWorld().LookUpHandle(*handleLocation);
+    if (reference != nullptr) {
+        std::atomic_ref<std::uint32_t>(reference->handleCountWord).fetch_add(1);
+    }
+    *out = reference;
+    return reference != nullptr;
+}
+
+host::ExtraDataItem* HOSTCALL FindExtraDataByType(host::ExtraDataList* list, std::uint8_t type) {
+    if (list == nullptr) {
+        return nullptr;
+    }
+    for (host::ExtraDataItem* item = list->head; item != nullptr; item = item->next) {
+        if (static_cast<std::uint8_t>(item->type) == type) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+// The game's run-time cast: the source descriptor says what `object` is seen as, the target what
+// it is wanted as. A full-name target gives the component inside the form.
+void* HOSTCALL CheckedDowncast(void* object, std::int32_t, const void* source, const void* target,
+                               std::int32_t) {
+    World& world = TheWorld();
+    const std::optional<host::FormType> kind = world.KindOf(object);
+    if (!kind || !IsA(*kind, DescriptorAt(world.Image(), source))) {
+        return nullptr;
+    }
+    const Descriptor wanted = DescriptorAt(world.Image(), target);
+    if (wanted == Descriptor::FullName) {
+        return world.FullNameOf(static_cast<host::Form*>(object));
+    }
+    return IsA(*kind, wanted) ? object : nullptr;
+}
+
+const char* HOSTCALL ReferenceDisplayName(host::Reference* reference) {
+    return TheWorld().DisplayNameOf(reference);
+}
+
+host::Form* HOSTCALL FormFromID(std::uint32_t formId) {
+    return TheWorld().FindForm(formId);
+}
+
+}  // namespace
+
+void InstallWorldHostFunctions(HostImage& image) {
+    const host::HostOffsetColumn& column = image.Column();
+    image.SetFunction(column.ReferenceFromHandle,
+                      reinterpret_cast<const void*>(&ReferenceFromHandle));
+    image.SetFunction(column.FindExtraDataByType,
+                      reinterpret_cast<const void*>(&FindExtraDataByType));
+    image.SetFunction(column.CheckedDowncast, reinterpret_cast<const void*>(&CheckedDowncast));
+    image.SetFunction(column.ReferenceDisplayName,
+                      reinterpret_cast<const void*>(&ReferenceDisplayName));
+    image.SetFunction(column.FormFromID, reinterpret_cast<const void*>(&FormFromID));
+}
+
+}  // namespace sim

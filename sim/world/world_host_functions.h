@@ -1,0 +1,12 @@
+#pragma once
+// The host functions that read the world, installed at their offsets in the image.
+
+#include "image/host_image.h"
+
+namespace sim {
+
+// ReferenceFromHandle, FindExtraDataByType, CheckedDowncast, ReferenceDisplayName and FormFromID,
+// each reading the current world.
+void InstallWorldHostFunctions(HostImage& image);
+
+}  // namespace sim

@@ -1,0 +1,99 @@
+#include "world/world_vtables.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "host/layouts/references.h"
+#include "world/world.h"
+
+namespace sim {
+namespace {
+
+// Enough slots for every form slot the plugin's layouts name (the actor's item weight is 121).
+constexpr std::size_t kSlotCount = 128;
+
+enum class Table { Form, FullName, HandlePart, ExtraData };
+
+constexpr const char* kTableNames[] = {"form", "full-name component", "reference handle part",
+                                       "extra-data item"};
+
+World* g_witness = nullptr;
+
+template <Table table, std::size_t slot>
+void HOSTCALL UnbuiltSlot() {
+    std::fprintf(stderr, "simulated game: virtual slot %zu of a %s is not implemented\n", slot,
+                 kTableNames[static_cast<int>(table)]);
+    std::abort();
+}
+
+template <Table table, std::size_t... slots>
+std::array<const void*, kSlotCount> UnbuiltTable(std::index_sequence<slots...>) {
+    return {reinterpret_cast<const void*>(&UnbuiltSlot<table, slots>)...};
+}
+
+template <Table table>
+std::array<const void*, kSlotCount> UnbuiltTable() {
+    return UnbuiltTable<table>(std::make_index_sequence<kSlotCount>());
+}
+
+// The game gives the empty text for a name that was never set.
+const char* HOSTCALL FullNameText(const host::FullNameComponent* self) {
+    if (const char* shown = g_witness != nullptr ? g_witness->ShownFullName(self) : nullptr) {
+        return shown;
+    }
+    return PooledStringText(self->name);
+}
+
+// Recorded only: the world owns the memory, so a test can still read the reference afterwards.
+void HOSTCALL DestroyReference(void* handlePart) {
+    auto* reference = reinterpret_cast<host::Reference*>(static_cast<char*>(handlePart) -
+                                                         offsetof(host::Reference, handlePart));
+    if (g_witness != nullptr) {
+        g_witness->NoteDestroyed(reference);
+    }
+}
+
+template <Table table>
+std::array<const void*, kSlotCount> MakeTable() {
+    std::array<const void*, kSlotCount> slots = UnbuiltTable<table>();
+    if constexpr (table == Table::FullName) {
+        slots[host::FullNameComponent::kTextSlot] = reinterpret_cast<const void*>(&FullNameText);
+    }
+    if constexpr (table == Table::HandlePart) {
+        slots[host::Reference::kDestroySlot] = reinterpret_cast<const void*>(&DestroyReference);
+    }
+    return slots;
+}
+
+template <Table table>
+const void* const* TableOf() {
+    static const std::array<const void*, kSlotCount> slots = MakeTable<table>();
+    return slots.data();
+}
+
+}  // namespace
+
+const void* const* FormVtable() {
+    return TableOf<Table::Form>();
+}
+
+const void* const* FullNameVtable() {
+    return TableOf<Table::FullName>();
+}
+
+const void* const* HandlePartVtable() {
+    return TableOf<Table::HandlePart>();
+}
+
+const void* const* ExtraDataVtable() {
+    return TableOf<Table::ExtraData>();
+}
+
+void SetDestroyWitness(World* world) {
+    g_witness = world;
+}
+
+}  // namespace sim

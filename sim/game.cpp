@@ -35,7 +35,7 @@ bool Game::StartPlugin(StartupResult* result, std::string* error) {
         return false;
     }
     WatchMessageBoxes(*plugin_);
-    *result = sim::StartPlugin(*plugin_, extender_.InterfaceRecord());
+    *result = sim::StartPlugin(*plugin_, extender_);
     return true;
 }
 
@@ -49,7 +49,7 @@ PluginMovie Game::SetUpMovie(const std::string& name, PluginObjectKind kind) {
 
 UiTree Game::CallNative(const PluginMovie& movie, const char* function,
                         std::span<const GFxValue> args) {
-    GFxValue result = UiUndefined();
+    GFxValue result = UiUInt(kResultMarker);
     ui_.CallFunction(movie.pluginObject, function, args, &result);
     UiTree tree = ui_.Read(result);
     ui_.Release(&result);

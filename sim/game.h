@@ -2,6 +2,7 @@
 // The simulated game process: its image, UI runtime and world, its script extender and the
 // plugin it loads.
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -25,6 +26,15 @@ struct GameSettings {
 
 GameSettings DefaultGameSettings(Runtime runtime);
 
+// What CallNative puts in the result slot before the call: a plain uint no answer of the
+// plugin's is, so that a result left as passed is seen, not assumed.
+inline constexpr std::uint32_t kResultMarker = 0x7E57F00D;
+
+// Whether the function left the result slot as CallNative passed it.
+inline bool LeftAsPassed(const UiTree& result) {
+    return result.kind == UiKind::UInt && result.uint32 == kResultMarker;
+}
+
 // A movie set up for the plugins: the view and the object their functions were installed on.
 // The game holds the object's reference for its own life.
 struct PluginMovie {
@@ -45,8 +55,9 @@ public:
     PluginMovie SetUpMovie(const std::string& name,
                            PluginObjectKind kind = PluginObjectKind::Object);
 
-    // Calls a native function the plugin installed on the movie, as the movie does. The result
-    // is read out and the test's reference on it given back.
+    // Calls a native function the plugin installed on the movie, as the movie does, with
+    // kResultMarker in the result slot. The result is read out and the test's reference on it
+    // given back.
     UiTree CallNative(const PluginMovie& movie, const char* function,
                       std::span<const GFxValue> args = {});
 

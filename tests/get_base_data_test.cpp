@@ -53,6 +53,8 @@ protected:
         const sim::UiTree result = GetGame().CallNative(console_, "GetBaseData");
 
         EXPECT_TRUE(GetGame().Ui().Audit().Clean()) << GetGame().Ui().Audit().Describe();
+        // The movie reads a plain object: one made with a class name, even "", is another thing.
+        EXPECT_FALSE(result.className.has_value()) << "class \"" << *result.className << '"';
         if (selected != nullptr) {
             EXPECT_EQ(World().CountWord(selected), countBefore);
         }
@@ -140,6 +142,23 @@ TEST_P(GetBaseDataTest, PlainReferenceWithoutNamesOrFiles) {
                                      }));
 }
 
+// Leveled-creature data whose base is not set leaves the reference's own base described.
+TEST_P(GetBaseDataTest, LeveledDataWithoutABaseDescribesTheOwnBase) {
+    host::FileRecord* master = World().AddFile("Fallout4.esm");
+    host::Npc* own = World().AddNpc(0x00001000, "Own Base");
+    World().SetFiles(&own->form, {master});
+    host::Actor* actor = World().AddActor(0x00001001, own);
+    World().SetLeveledBase(&actor->reference, nullptr);
+    World().SelectInConsole(&actor->reference);
+
+    const sim::UiTree result = Call();
+
+    ASSERT_NE(result.Member("baseFormID"), nullptr);
+    EXPECT_EQ(result.Member("baseFormID")->text, "00001000");
+    ASSERT_NE(result.Member("baseName"), nullptr);
+    EXPECT_EQ(result.Member("baseName")->text, "Own Base");
+}
+
 // Display text replaces the display name, even when its text is empty; an empty stored name
 // gives no base name.
 TEST_P(GetBaseDataTest, DisplayTextReplacesTheDisplayNameEvenWhenEmpty) {
@@ -195,7 +214,7 @@ TEST_P(GetBaseDataTest, NothingSelectedLeavesTheResultAsPassed) {
     World().AddFile("Fallout4.esm");
     World().ClearConsoleSelection();
 
-    EXPECT_EQ(Call().kind, sim::UiKind::Undefined);
+    EXPECT_TRUE(sim::LeftAsPassed(Call()));
     EXPECT_EQ(LinesOfTheCall(), ExpectedTraceLines());
 }
 
@@ -205,7 +224,7 @@ TEST_P(GetBaseDataTest, StaleSelectionLeavesTheResultAsPassed) {
     World().SelectInConsole(gone);
     World().InvalidateHandle(gone);
 
-    EXPECT_EQ(Call().kind, sim::UiKind::Undefined);
+    EXPECT_TRUE(sim::LeftAsPassed(Call()));
     EXPECT_EQ(World().CountWord(gone), sim::World::kInitialCountWord);
     EXPECT_EQ(LinesOfTheCall(), ExpectedTraceLines());
 }
@@ -224,14 +243,21 @@ TEST_P(GetBaseDataTest, ReleasingTheLastCountDestroysTheReference) {
     EXPECT_EQ(World().DestroyCalls(reference), 1);
 }
 
-// Which file defines a form: its own file list first (matched by identity, so per-thread copies
-// count), else its form ID's load-order byte, with light files numbered apart on 1.10.26.
+// Which file defines a form: its own file list first (the very record, else the first record of
+// the same identity, so per-thread copies count), else its form ID's load-order byte, with light
+// files numbered apart on 1.10.26. 1.9.4 searches its fixed table of loaded files, not the list
+// of all files, which also holds the files the game did not load.
 TEST_P(GetBaseDataTest, DefiningFileByFileListThenByFormId) {
     World().AddEmptyFileListNode();  // a node without a record comes first in the list of files
     host::FileRecord* master = World().AddFile("Fallout4.esm");
     host::FileRecord* mod = World().AddFile("Mod.esp");
+    World().AddEmptyLoadSlot();  // load order 2
     World().AddFile("Light0.esl", sim::FileKind::Light);
-    World().AddFile("Light1.esl", sim::FileKind::Light);
+    World().AddEmptyLoadSlot(sim::FileKind::Light);  // light 1 (1.9.4: load order 4)
+    host::FileRecord* light2 = World().AddFile("Light2.esl", sim::FileKind::Light);
+    // Not loaded: both carry the same compile index, and the first comes first in the list.
+    World().AddFile("Inactive1.esp", sim::FileKind::Inactive);
+    host::FileRecord* inactive2 = World().AddFile("Inactive2.esp", sim::FileKind::Inactive);
     host::Form* base = &World().AddNpc(0x00000100, "Base")->form;
     World().SetFiles(base, {master});
 
@@ -252,15 +278,47 @@ TEST_P(GetBaseDataTest, DefiningFileByFileListThenByFormId) {
         {"listed first, not by load order", 0x00000802, {mod, master}, false, "Mod.esp", "Mod.esp"},
         {"empty list: load-order byte", 0x01000803, {}, true, "Mod.esp", "Mod.esp"},
         {"no list: load-order byte", 0x00000804, {}, false, "Fallout4.esm", "Fallout4.esm"},
-        {"load-order byte past the files", 0x05000805, {}, false, "undefined", "undefined"},
-        {"light file by its number", 0xFE001806, {}, false, "Light1.esl", "undefined"},
-        {"light number past the light files", 0xFE005807, {}, false, "undefined", "undefined"},
+        {"load-order byte past the files", 0x09000805, {}, false, "undefined", "undefined"},
+        {"load-order byte at an empty slot", 0x02000806, {}, false, "undefined", "undefined"},
+        {"light file by its number", 0xFE002807, {}, false, "Light2.esl", "undefined"},
+        {"light number at an empty light slot", 0xFE001808, {}, false, "undefined", "undefined"},
+        {"light number past the light files", 0xFE005809, {}, false, "undefined", "undefined"},
         {"made at run time, whatever its list",
-         0xFF000808,
+         0xFF00080A,
          {master},
          false,
          "undefined",
          "undefined"},
+        {"the very record before another of its identity",
+         0x0000080B,
+         {inactive2},
+         false,
+         "Inactive2.esp",
+         "Fallout4.esm"},
+        {"a copy of an inactive file: the first of its identity",
+         0x0100080C,
+         {World().MakeThreadCopy(inactive2)},
+         false,
+         "Inactive1.esp",
+         "Mod.esp"},
+        {"a copy of a light file: its light number tells it apart",
+         0x0000080D,
+         {World().MakeThreadCopy(light2)},
+         false,
+         "Light2.esl",
+         "Light2.esl"},
+        {"a record whose identity no file has: load-order byte",
+         0x0100080E,
+         {World().MakeFileRecord("Elsewhere.esp", 0x40)},
+         false,
+         "Mod.esp",
+         "Mod.esp"},
+        {"a record with a loaded compile index but another light number",
+         0x0000080F,
+         {World().MakeFileRecord("Mod.esp", 1, 3)},
+         false,
+         "Fallout4.esm",
+         "Mod.esp"},
     };
     std::vector<host::Reference*> references;
     for (const auto& testCase : cases) {

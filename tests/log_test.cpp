@@ -12,6 +12,7 @@
 
 #include "game_fixture.h"
 #include "platform/platform.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -89,6 +90,151 @@ TEST_P(LogTest, DocumentsPathWithoutRoomForTheLogNameGivesNoLogFile) {
     EXPECT_NE(echoed.find("Zephyrlens: "), std::string::npos);
 }
 
+// The plugin asks the shell for the documents folder alone, with the create flag: a documents
+// folder that does not exist yet (a new user's) is made, and the log goes into it.
+TEST_P(LogTest, AsksForTheDocumentsFolderWithTheCreateFlag) {
+    ASSERT_FALSE(std::filesystem::exists(DocumentsFolder()));
+    StartPlugin();
+
+    ASSERT_EQ(sim::FolderRequests().size(), 1u);
+    EXPECT_EQ(sim::FolderRequests()[0].folder, 0x0005);
+    EXPECT_EQ(sim::FolderRequests()[0].flags, 0x8000);
+    EXPECT_TRUE(std::filesystem::is_regular_file(LogPath()));
+    EXPECT_EQ(LogLines().at(0).substr(0, 12), "Zephyrlens: ");
+}
+
+ZL_INSTANTIATE_FOR_BOTH_RUNTIMES(LogTest);
+
+// The simulated shell answers as the real one: the create flag makes a missing documents folder;
+// without it a missing folder is a failure, and an existing one is given as it is.
+struct ShellFolderCase {
+    const char* name;
+    int folder;
+    bool folderExists;
+    bool succeeds;
+};
+
+void PrintTo(const ShellFolderCase& shellCase, std::ostream* out) {
+    *out << shellCase.name;
+}
+
+class ShellFolderTest : public testing_support::GameFixture,
+                        public ::testing::WithParamInterface<ShellFolderCase> {
+protected:
+    sim::Runtime GetRuntime() const override { return sim::Runtime::V1_10_26; }
+};
+
+TEST_P(ShellFolderTest, CreatesTheDocumentsFolderOnlyWhenAsked) {
+    if (GetParam().folderExists) {
+        std::filesystem::create_directories(DocumentsFolder());
+    }
+    StartGame();
+    char path[platform::kMaxPath] = {};
+
+    const long result = platform::GetFolderPath(GetParam().folder, path);
+
+    EXPECT_EQ(result >= 0, GetParam().succeeds) << std::hex << result;
+    EXPECT_EQ(std::filesystem::is_directory(DocumentsFolder()), GetParam().succeeds);
+    if (GetParam().succeeds) {
+        EXPECT_EQ(std::string(path), DocumentsFolder().string());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, ShellFolderTest,
+                         ::testing::Values(ShellFolderCase{"create_missing", 0x8005, false, true},
+                                           ShellFolderCase{"create_existing", 0x8005, true, true},
+                                           ShellFolderCase{"plain_missing", 0x0005, false, false},
+                                           ShellFolderCase{"plain_existing", 0x0005, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Any other folder, or any other flag, is a request the plugin has no reason to make.
+struct ShellStopCase {
+    const char* name;
+    int folder;
+    const char* message;
+};
+
+void PrintTo(const ShellStopCase& shellCase, std::ostream* out) {
+    *out << shellCase.name;
+}
+
+class ShellStopTest : public testing_support::GameFixture,
+                      public ::testing::WithParamInterface<ShellStopCase> {
+protected:
+    sim::Runtime GetRuntime() const override { return sim::Runtime::V1_10_26; }
+};
+
+TEST_P(ShellStopTest, StopsOnAnyOtherRequest) {
+    StartGame();
+    char path[platform::kMaxPath] = {};
+
+    EXPECT_DEATH(platform::GetFolderPath(GetParam().folder, path), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shell, ShellStopTest,
+    ::testing::Values(ShellStopCase{"desktop", 0x0000, "other than the documents folder"},
+                      ShellStopCase{"app_data_created", 0x801A, "other than the documents folder"},
+                      ShellStopCase{"dont_verify", 0x4005, "flags other than create"},
+                      ShellStopCase{"create_and_dont_verify", 0xC005, "flags other than create"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A documents folder exactly long enough that the log's path takes `pathLength` characters, made
+// of `documents` and padding directories; `logPath` is the log's path under `documents`.
+std::filesystem::path DocumentsFolderForLogPathOf(const std::filesystem::path& documents,
+                                                  const std::filesystem::path& logPath,
+                                                  std::size_t pathLength) {
+    const std::size_t underDocuments = logPath.string().size() - documents.string().size();
+    const std::size_t folderLength = pathLength - underDocuments;
+    std::string folder = documents.string();
+    while (folder.size() < folderLength) {
+        // Each step adds "/" and a name; never leave room for a separator alone.
+        const std::size_t remaining = folderLength - folder.size();
+        const std::size_t step = remaining <= 51 ? remaining : 50;
+        folder += "/" + std::string(step - 1, 'd');
+    }
+    return folder;
+}
+
+// The log's path must fit the 260-byte path buffer with its ending zero: 259 characters still
+// get the log at that path; 260 get no log file at all (a cut name would be some other file),
+// and the log goes to standard output alone.
+class LogPathLengthTest
+    : public testing_support::GameFixture,
+      public ::testing::WithParamInterface<std::tuple<sim::Runtime, std::size_t>> {
+protected:
+    sim::Runtime GetRuntime() const override { return std::get<0>(GetParam()); }
+    std::size_t PathLength() const { return std::get<1>(GetParam()); }
+};
+
+TEST_P(LogPathLengthTest, LogFileOnlyWhenItsWholePathFits) {
+    const auto folder = DocumentsFolderForLogPathOf(DocumentsFolder(), LogPath(), PathLength());
+    const auto logPath = folder / "My Games" / "Fallout4" / "F4SE" / "Zephyrlens.log";
+    ASSERT_EQ(logPath.string().size(), PathLength());
+    Settings().documentsFolder = folder.string();
+    ::testing::internal::CaptureStdout();
+    StartPlugin();
+    const std::string echoed = ::testing::internal::GetCapturedStdout();
+
+    EXPECT_TRUE(Startup().loaded);
+    EXPECT_NE(echoed.find("Zephyrlens: "), std::string::npos) << echoed.substr(0, 200);
+    if (PathLength() <= 259) {
+        ASSERT_TRUE(std::filesystem::is_regular_file(logPath));
+        EXPECT_EQ(ReadWholeFile(logPath), echoed);
+    } else {
+        EXPECT_TRUE(std::filesystem::is_directory(folder));
+        EXPECT_FALSE(std::filesystem::exists(folder / "My Games"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runtimes, LogPathLengthTest,
+                         ::testing::Combine(::testing::ValuesIn(sim::kRuntimes),
+                                            ::testing::Values(std::size_t{259}, std::size_t{260})),
+                         [](const auto& info) {
+                             return testing_support::RuntimeSuffix(std::get<0>(info.param)) +
+                                    "_path_" + std::to_string(std::get<1>(info.param));
+                         });
+
 // Another process holding the log (and maybe some numbered names) open with deny-write sends the
 // log to the first free name of Zephyrlens.log, .log0 ... .log4; with all six held, standard
 // output alone receives it.
@@ -138,8 +284,6 @@ INSTANTIATE_TEST_SUITE_P(Runtimes, HeldLogTest,
                              return testing_support::RuntimeSuffix(std::get<0>(info.param)) +
                                     "_held_" + std::to_string(std::get<1>(info.param));
                          });
-
-ZL_INSTANTIATE_FOR_BOTH_RUNTIMES(LogTest);
 
 }  // namespace
 

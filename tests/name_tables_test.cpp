@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
+
+#include "world/world_form_kinds.h"
 
 namespace {
 
@@ -26,6 +29,18 @@ TEST(FormTypeNames, NamesRecordSignaturesByTheGamesNumbering) {
     for (const auto& [number, name] : cases) {
         EXPECT_STREQ(FormTypeName(number), name) << "form type " << number;
     }
+}
+
+// The game's numbering, as the simulated game keeps its own copy of it: every entry must agree.
+TEST(FormTypeNames, EveryEntryMatchesTheGamesSignatureForThatNumber) {
+    for (std::uint32_t formType = 0; formType < labels::kFormTypeCount; ++formType) {
+        EXPECT_EQ(std::string_view(FormTypeName(formType)),
+                  sim::FormTypeSignature(static_cast<std::uint8_t>(formType)))
+            << "form type " << formType;
+    }
+    // The table ends where the game's types end.
+    EXPECT_FALSE(sim::FormTypeSignature(labels::kFormTypeCount - 1).empty());
+    EXPECT_TRUE(sim::FormTypeSignature(labels::kFormTypeCount).empty());
 }
 
 TEST(FormTypeNames, EveryEntryIsADistinctFourCharacterSignature) {

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "game_fixture.h"
+#include "ui/ui_render.h"
 #include "ui/ui_values.h"
 
 namespace {
@@ -101,7 +102,7 @@ TEST_P(NativeFunctionsTest, WriteLogReportsOnlyAMissingOrNonStringFirstArgument)
         const sim::UiTree result = game.CallNative(console, "WriteLog", testCase.args);
         const auto lines = LogLines();
         EXPECT_EQ(std::vector<std::string>(lines.begin() + before, lines.end()), testCase.lines);
-        EXPECT_EQ(result.kind, sim::UiKind::Undefined);
+        EXPECT_TRUE(sim::LeftAsPassed(result)) << sim::ToJson(result, 0);
     }
     game.Ui().Release(&text);
     game.Ui().Release(&other);

@@ -16,7 +16,7 @@ using SafeWriteTest = testing_support::RuntimeFixture;
 
 TEST_P(SafeWriteTest, PatchesProtectedCodeAndDataAndRestoresTheirProtection) {
     sim::HostImage& image = StartGame().Image();
-    const host::HostOffsetColumn& column = image.Column();
+    const sim::AddressColumn& column = image.Column();
     const auto patch = host::NearCallPatch(column.NameCallSite, column.ReferenceDisplayName);
     void* const replacement = reinterpret_cast<void*>(0x1234567890ABCDEFull);
 

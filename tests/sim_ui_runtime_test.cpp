@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -363,6 +364,35 @@ TEST_P(UiRuntimeTest, InvokeByPathAndMethodCallsAreRecordedAndAnswered) {
     EXPECT_TRUE(ui_.MethodCalls()[0].isDisplayObject);
     EXPECT_TRUE(ui_.MethodCalls()[0].answered);
     EXPECT_FALSE(ui_.MethodCalls()[1].answered);
+    EXPECT_TRUE(ui_.Audit().Clean()) << ui_.Audit().Describe();
+}
+
+// A class name is kept, read back and shown only when one was given: null makes a plain object,
+// "" an object of a class named "".
+TEST_P(UiRuntimeTest, ClassNameIsThereOnlyWhenGivenEvenEmpty) {
+    GFxValue plain = CreateObject(nullptr);
+    GFxValue unnamed = CreateObject("");
+    const GFxValue x = sim::UiInt(3);
+    GFxValue point = CreateObject("Point", &x, 1);
+    SetMember(&point, "x", x);
+
+    const sim::UiTree plainTree = ui_.Read(plain);
+    const sim::UiTree unnamedTree = ui_.Read(unnamed);
+    const sim::UiTree pointTree = ui_.Read(point);
+    EXPECT_FALSE(plainTree.className.has_value());
+    EXPECT_EQ(unnamedTree.className, std::optional<std::string>(""));
+    EXPECT_EQ(pointTree.className, std::optional<std::string>("Point"));
+
+    EXPECT_EQ(sim::ToJson(plainTree, 0), "{}");
+    EXPECT_EQ(sim::ToJson(unnamedTree, 0), "{\"(class)\":\"\"}");
+    EXPECT_EQ(sim::ToJson(pointTree, 0), "{\"(class)\":\"Point\",\"x\":3}");
+    EXPECT_EQ(sim::ToText(plainTree), "object\n");
+    EXPECT_EQ(sim::ToText(unnamedTree), "object \"\"()\n");
+    EXPECT_EQ(sim::ToText(pointTree), "object \"Point\"(3)\n  x: 3\n");
+
+    Release(&plain);
+    Release(&unnamed);
+    Release(&point);
     EXPECT_TRUE(ui_.Audit().Clean()) << ui_.Audit().Describe();
 }
 

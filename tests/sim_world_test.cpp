@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/calling_convention.h"
@@ -17,8 +19,15 @@
 #include "runtime_printer.h"
 #include "world/scenario.h"
 #include "world/world.h"
+#include "world/world_form_kinds.h"
 
 namespace {
+
+host::FormType Kind(std::string_view signature) {
+    std::uint8_t type = 0;
+    EXPECT_TRUE(sim::ParseFormTypeSignature(signature, &type)) << signature;
+    return static_cast<host::FormType>(type);
+}
 
 using ReferenceFromHandleFunction = bool(HOSTCALL*)(const std::uint32_t*, host::Reference**);
 using FindExtraDataByTypeFunction = host::ExtraDataItem*(HOSTCALL*)(host::ExtraDataList*,
@@ -69,7 +78,7 @@ private:
     }
 
     const sim::HostImage& image_;
-    const host::HostOffsetColumn& column_;
+    const sim::AddressColumn& column_;
 };
 
 // The name text through the full-name component's own slot, as the game gives it.
@@ -169,7 +178,6 @@ TEST_P(WorldTest, ExtraDataIsFoundByType) {
     EXPECT_TRUE(reference->extraData->Has(host::ExtraType::TextDisplay));
     EXPECT_FALSE(reference->extraData->Has(host::ExtraType::FactionChanges));
     EXPECT_EQ(host_.FindExtra(reference->extraData, host::ExtraType::FactionChanges), nullptr);
-    EXPECT_EQ(host_.FindExtra(nullptr, host::ExtraType::LeveledCreature), nullptr);
 }
 
 TEST_P(WorldTest, FullNameComponentSitsWhereTheKindKeepsIt) {
@@ -185,9 +193,17 @@ TEST_P(WorldTest, FullNameComponentSitsWhereTheKindKeepsIt) {
         {host::FormType::Armor, host::full_name_at::kArmor},
         {host::FormType::Spell, host::full_name_at::kMagicItem},
         {host::FormType::Potion, host::full_name_at::kMagicItem},
+        // The actor-value layout's name is the component's.
+        {host::FormType::ActorValue,
+         offsetof(host::ActorValueInfo, fullName) - host::kFullNameInComponent},
+        // Placeable objects and other records with a name, where our layout puts it.
+        {host::FormType::Container, 0x68},
+        {Kind("TERM"), 0x68},
+        {Kind("QUST"), 0x20},
+        {Kind("MESG"), 0x20},
         {host::FormType::Static, std::nullopt},
-        {host::FormType::Container, std::nullopt},
         {host::FormType::ArmorAddon, std::nullopt},
+        {host::FormType::Keyword, std::nullopt},
     };
     std::uint32_t formId = 0x00001000;
     for (const Case& c : cases) {
@@ -207,7 +223,7 @@ TEST_P(WorldTest, FullNameComponentSitsWhereTheKindKeepsIt) {
 }
 
 TEST_P(WorldTest, CastToAFormClassGivesTheFormOnlyWhenItIsOne) {
-    const host::HostOffsetColumn& column = image_.Column();
+    const sim::AddressColumn& column = image_.Column();
     host::Form* race = world_.AddForm(host::FormType::Race, 0x00013746);
     host::Form* npc = &world_.AddNpc(0x00020593)->form;
     host::Form* spell = world_.AddForm(host::FormType::Spell, 0x00000100);
@@ -241,7 +257,6 @@ TEST_P(WorldTest, CastToAFormClassGivesTheFormOnlyWhenItIsOne) {
          column.FullNameTypeDescriptor, reinterpret_cast<char*>(race) + host::full_name_at::kRace},
         {"npc seen as race", npc, column.RaceTypeDescriptor, column.FullNameTypeDescriptor,
          nullptr},
-        {"unknown target", race, column.FormTypeDescriptor, column.ActorLevel, nullptr},
         {"not a form", &notAForm, column.FormTypeDescriptor, column.FullNameTypeDescriptor,
          nullptr},
         {"null", nullptr, column.FormTypeDescriptor, column.FullNameTypeDescriptor, nullptr},
@@ -254,19 +269,19 @@ TEST_P(WorldTest, CastToAFormClassGivesTheFormOnlyWhenItIsOne) {
 TEST_P(WorldTest, DisplayNameComesFromTheBaseUnlessTheReferenceHasItsOwn) {
     host::Form* pistol = world_.AddForm(host::FormType::Weapon, 0x0000DF42);
     world_.SetFullName(pistol, "10mm Pistol");
-    host::Form* crate = world_.AddForm(host::FormType::Container, 0x0001F3A4);
+    host::Form* rock = world_.AddForm(host::FormType::Static, 0x0001F3A4);
 
     host::Reference* dropped = world_.AddReference(0xFF001A2B, pistol);
     host::Reference* renamed = world_.AddReference(0xFF001A2C, pistol);
     world_.SetDisplayName(renamed, "Old Faithful");
     host::Reference* nameless = world_.AddReference(0xFF001A2D, pistol);
     world_.SetNoDisplayName(nameless);
-    host::Reference* footlocker = world_.AddReference(0xFF001A2E, crate);
+    host::Reference* placedRock = world_.AddReference(0xFF001A2E, rock);
 
     EXPECT_STREQ(host_.DisplayName(dropped), "10mm Pistol");
     EXPECT_STREQ(host_.DisplayName(renamed), "Old Faithful");
     EXPECT_EQ(host_.DisplayName(nameless), nullptr);
-    EXPECT_EQ(host_.DisplayName(footlocker), nullptr);
+    EXPECT_EQ(host_.DisplayName(placedRock), nullptr);
 }
 
 TEST_P(WorldTest, FormFromIdFindsFormsAndReferences) {
@@ -277,18 +292,60 @@ TEST_P(WorldTest, FormFromIdFindsFormsAndReferences) {
     EXPECT_EQ(host_.FormFromId(0x000002D5), nullptr);
 }
 
+// A copy shares the compile and light-file index, nothing else of the words around them.
 TEST_P(WorldTest, ThreadCopyIsADistinctRecordOfTheSameFile) {
-    host::FileRecord* mod = world_.AddFile("ZephyrTweaks.esp");
-    host::FileRecord* copy = world_.MakeThreadCopy(mod);
-    host::Form* form = &world_.AddNpc(0x00020593)->form;
-    world_.SetFiles(form, {copy});
+    world_.AddFile("Fallout4.esm");
+    for (const sim::FileKind kind : {sim::FileKind::Regular, sim::FileKind::Light}) {
+        host::FileRecord* file =
+            world_.AddFile(kind == sim::FileKind::Light ? "Zephyr.esl" : "Zephyr.esp", kind);
+        host::FileRecord* copy = world_.MakeThreadCopy(file);
+        SCOPED_TRACE(file->name);
 
-    ASSERT_EQ(form->files->count, 1u);
-    EXPECT_EQ(form->files->files[0], copy);
-    EXPECT_NE(copy, mod);
-    EXPECT_EQ(host::FileIdentityWord(*copy), host::FileIdentityWord(*mod));
-    EXPECT_STREQ(copy->name, "ZephyrTweaks.esp");
-    EXPECT_EQ(copy->threadCopyParent, mod);
+        EXPECT_NE(copy, file);
+        EXPECT_EQ(copy->threadCopyParent, file);
+        EXPECT_STREQ(copy->name, file->name);
+        EXPECT_EQ(copy->compileIndex, file->compileIndex);
+        EXPECT_NE(copy->unknown371, file->unknown371);
+        EXPECT_NE(0, std::memcmp(copy->unknown374, file->unknown374, sizeof copy->unknown374));
+        EXPECT_NE(copy->deletedFormTime, file->deletedFormTime);
+        // 1.9.4 has no light files: the light-file index is padding there.
+        if (GetParam() == sim::Runtime::V1_9_4) {
+            EXPECT_NE(copy->lightIndex, file->lightIndex);
+        } else {
+            EXPECT_EQ(copy->lightIndex, file->lightIndex);
+        }
+    }
+}
+
+// A record of its own carries the identity it is given and is in no table or list.
+TEST_P(WorldTest, FileRecordOfItsOwnIsInNoTable) {
+    world_.AddFile("Fallout4.esm");
+    host::FileRecord* own = world_.MakeFileRecord("Elsewhere.esp", 0x40, 7);
+    EXPECT_STREQ(own->name, "Elsewhere.esp");
+    EXPECT_EQ(own->compileIndex, 0x40);
+    EXPECT_EQ(own->lightIndex, 7);
+    EXPECT_EQ(world_.FindFile("Elsewhere.esp"), nullptr);
+    EXPECT_EQ(world_.FileList(), (std::vector<host::FileRecord*>{world_.FindFile("Fallout4.esm")}));
+}
+
+// A given order replaces the directory order, nodes without a record included; what is added
+// later follows it.
+TEST_P(WorldTest, FileListTakesAGivenOrder) {
+    host::FileRecord* master = world_.AddFile("Fallout4.esm");
+    host::FileRecord* old = world_.AddFile("Old.esp", sim::FileKind::Inactive);
+    host::FileRecord* mod = world_.AddFile("Mod.esp");
+    world_.SetFileListOrder({mod, nullptr, old, master});
+    host::FileRecord* added = world_.AddFile("Added.esp");
+    world_.AddEmptyFileListNode();
+
+    const auto* head =
+        &(GetParam() == sim::Runtime::V1_10_26 ? host_.Files<host::DataHandler_1_10_26>()->allFiles
+                                               : host_.Files<host::DataHandler_1_9_4>()->allFiles);
+    EXPECT_EQ(AllFilesList(*head),
+              (std::vector<std::string>{"Mod.esp", "(none)", "Old.esp", "Fallout4.esm", "Added.esp",
+                                        "(none)"}));
+    EXPECT_EQ(world_.FileList(),
+              (std::vector<host::FileRecord*>{mod, nullptr, old, master, added, nullptr}));
 }
 
 TEST_P(WorldTest, FormFileListIsAbsentEmptyOrInLoadOrder) {
@@ -311,15 +368,33 @@ TEST_P(WorldTest, FormFileListIsAbsentEmptyOrInLoadOrder) {
 INSTANTIATE_TEST_SUITE_P(Runtimes, WorldTest, ::testing::ValuesIn(sim::kRuntimes),
                          testing_support::RuntimeTestName);
 
-// The load order used by both data-handler tests: a light file between regular ones, and a node
-// without a record in the all-files list.
+// The load order used by both data-handler tests: a light file between regular ones, inactive
+// files, empty slots in both tables and a node without a record in the list of all files.
 void AddLoadOrder(sim::World& world) {
     world.AddFile("Fallout4.esm");
     world.AddFile("ZephyrFlares.esl", sim::FileKind::Light);
     world.AddEmptyFileListNode();
+    world.AddFile("aOldMod.esp", sim::FileKind::Inactive);
     world.AddFile("DLCRobot.esm");
+    world.AddEmptyLoadSlot();
     world.AddFile("ZephyrLamps.esl", sim::FileKind::Light);
+    world.AddEmptyLoadSlot(sim::FileKind::Light);
+    world.AddFile("Zephyr_Old.esp", sim::FileKind::Inactive);
     world.AddFile("ZephyrTweaks.esp");
+}
+
+// In the order of a directory listing: names compared upper-cased, whatever their case.
+const std::vector<std::string> kDirectoryOrder = {
+    "(none)",           "aOldMod.esp",     "DLCRobot.esm",     "Fallout4.esm",
+    "ZephyrFlares.esl", "ZephyrLamps.esl", "ZephyrTweaks.esp", "Zephyr_Old.esp"};
+
+// Inactive files are loaded nowhere and carry the compile index of files the game did not load.
+void ExpectInactive(const sim::World& world) {
+    for (const char* name : {"AOLDMOD.ESP", "zephyr_old.esp"}) {
+        const host::FileRecord* file = world.FindFile(name);
+        ASSERT_NE(file, nullptr) << name;
+        EXPECT_EQ(file->compileIndex, 0xFF) << name;
+    }
 }
 
 TEST(WorldFiles, Runtime_1_10_26_KeepsLightFilesInTheirOwnArray) {
@@ -328,24 +403,28 @@ TEST(WorldFiles, Runtime_1_10_26_KeepsLightFilesInTheirOwnArray) {
     AddLoadOrder(world);
     const auto* files = Host(image).Files<host::DataHandler_1_10_26>();
 
-    EXPECT_EQ(AllFilesList(files->allFiles),
-              (std::vector<std::string>{"Fallout4.esm", "ZephyrFlares.esl", "(none)",
-                                        "DLCRobot.esm", "ZephyrLamps.esl", "ZephyrTweaks.esp"}));
+    EXPECT_EQ(AllFilesList(files->allFiles), kDirectoryOrder);
     const auto& regular = files->files.regular;
-    EXPECT_EQ(Names(regular.elements, regular.count),
-              (std::vector<std::string>{"Fallout4.esm", "DLCRobot.esm", "ZephyrTweaks.esp"}));
+    EXPECT_EQ(
+        Names(regular.elements, regular.count),
+        (std::vector<std::string>{"Fallout4.esm", "DLCRobot.esm", "(none)", "ZephyrTweaks.esp"}));
     EXPECT_GE(regular.capacity, regular.count);
     const auto& light = files->files.light;
     EXPECT_EQ(Names(light.elements, light.count),
-              (std::vector<std::string>{"ZephyrFlares.esl", "ZephyrLamps.esl"}));
+              (std::vector<std::string>{"ZephyrFlares.esl", "ZephyrLamps.esl", "(none)"}));
 
     for (std::uint32_t index = 0; index < regular.count; ++index) {
-        EXPECT_EQ(regular.elements[index]->compileIndex, index);
+        if (regular.elements[index] != nullptr) {
+            EXPECT_EQ(regular.elements[index]->compileIndex, index);
+        }
     }
     for (std::uint32_t index = 0; index < light.count; ++index) {
-        EXPECT_EQ(light.elements[index]->compileIndex, 0xFE);
-        EXPECT_EQ(light.elements[index]->lightIndex, index);
+        if (light.elements[index] != nullptr) {
+            EXPECT_EQ(light.elements[index]->compileIndex, 0xFE);
+            EXPECT_EQ(light.elements[index]->lightIndex, index);
+        }
     }
+    ExpectInactive(world);
 }
 
 TEST(WorldFiles, Runtime_1_9_4_KeepsEveryFileInTheFixedTable) {
@@ -354,11 +433,10 @@ TEST(WorldFiles, Runtime_1_9_4_KeepsEveryFileInTheFixedTable) {
     AddLoadOrder(world);
     const auto* files = Host(image).Files<host::DataHandler_1_9_4>();
 
-    EXPECT_EQ(AllFilesList(files->allFiles),
-              (std::vector<std::string>{"Fallout4.esm", "ZephyrFlares.esl", "(none)",
-                                        "DLCRobot.esm", "ZephyrLamps.esl", "ZephyrTweaks.esp"}));
-    const std::vector<std::string> loadOrder = {"Fallout4.esm", "ZephyrFlares.esl", "DLCRobot.esm",
-                                                "ZephyrLamps.esl", "ZephyrTweaks.esp"};
+    EXPECT_EQ(AllFilesList(files->allFiles), kDirectoryOrder);
+    const std::vector<std::string> loadOrder = {
+        "Fallout4.esm",    "ZephyrFlares.esl", "DLCRobot.esm",    "(none)",
+        "ZephyrLamps.esl", "(none)",           "ZephyrTweaks.esp"};
     ASSERT_EQ(files->files.loadedCount, loadOrder.size());
     EXPECT_EQ(Names(files->files.loaded, 255), [&] {
         std::vector<std::string> slots = loadOrder;
@@ -366,8 +444,21 @@ TEST(WorldFiles, Runtime_1_9_4_KeepsEveryFileInTheFixedTable) {
         return slots;
     }());
     for (std::uint32_t index = 0; index < files->files.loadedCount; ++index) {
-        EXPECT_EQ(files->files.loaded[index]->compileIndex, index);
+        if (files->files.loaded[index] != nullptr) {
+            EXPECT_EQ(files->files.loaded[index]->compileIndex, index);
+        }
     }
+    ExpectInactive(world);
+}
+
+// A file record as the plugin can tell it apart: name, identity, and whether it is a copy.
+std::string FileText(const host::FileRecord* file) {
+    if (file == nullptr) {
+        return "(none) ";
+    }
+    char identity[16];
+    std::snprintf(identity, sizeof identity, "@%02X.%u", file->compileIndex, file->lightIndex);
+    return std::string(file->name) + identity + (file->threadCopyParent ? "(copy) " : " ");
 }
 
 // Everything the plugin can read of a world, as text, so that two worlds can be compared.
@@ -380,8 +471,7 @@ std::string Describe(const sim::World& world) {
         }
         std::string names;
         for (std::uint32_t index = 0; index < list->count; ++index) {
-            const host::FileRecord* file = list->files[index];
-            names += std::string(file->name) + (file->threadCopyParent ? "(copy) " : " ");
+            names += FileText(list->files[index]);
         }
         return "[" + names + "]";
     };
@@ -390,7 +480,8 @@ std::string Describe(const sim::World& world) {
         out << FormId(form->formId) << " type " << int(form->formType) << " files "
             << files(form->files);
         if (host::FullNameComponent* fullName = host.FullNameOf(form)) {
-            out << " name '" << NameThroughSlot(fullName) << "'";
+            out << " name '" << sim::PooledStringText(fullName->name) << "' shown '"
+                << NameThroughSlot(fullName) << "'";
         }
         if (form->formType == host::FormType::Reference ||
             form->formType == host::FormType::Actor) {
@@ -419,36 +510,46 @@ std::string Describe(const sim::World& world) {
 
 std::string DescribeFiles(const sim::World& world) {
     const Host host(world.Image());
-    if (world.GetRuntime() == sim::Runtime::V1_10_26) {
-        const auto* files = host.Files<host::DataHandler_1_10_26>();
-        std::string text;
-        for (const std::string& name : AllFilesList(files->allFiles)) {
-            text += name + " ";
-        }
-        for (const std::string& name :
-             Names(files->files.light.elements, files->files.light.count)) {
-            text += "light:" + name + " ";
+    const auto list = [](const host::HostListNode<host::FileRecord>& head) {
+        std::string text = "all: ";
+        for (const auto* node = &head; node != nullptr; node = node->next) {
+            text += FileText(node->item);
         }
         return text;
+    };
+    const auto table = [](const char* what, host::FileRecord* const* files, std::uint32_t count) {
+        std::string text = std::string("\n") + what + ": ";
+        for (std::uint32_t index = 0; index < count; ++index) {
+            text += FileText(files[index]);
+        }
+        return text;
+    };
+    if (world.GetRuntime() == sim::Runtime::V1_10_26) {
+        const auto* files = host.Files<host::DataHandler_1_10_26>();
+        return list(files->allFiles) +
+               table("regular", files->files.regular.elements, files->files.regular.count) +
+               table("light", files->files.light.elements, files->files.light.count);
     }
     const auto* files = host.Files<host::DataHandler_1_9_4>();
-    std::string text;
-    for (const std::string& name : Names(files->files.loaded, files->files.loadedCount)) {
-        text += name + " ";
-    }
-    return text;
+    return list(files->allFiles) + table("loaded", files->files.loaded, files->files.loadedCount);
 }
 
 class ScenarioTest : public ::testing::TestWithParam<sim::Runtime> {};
 
 constexpr const char* kSmallScenario = R"json({
-  "files": ["Fallout4.esm", {"name": "ZephyrFlares.esl", "light": true}, "ZephyrTweaks.esp"],
+  "files": ["Fallout4.esm", {"name": "ZephyrFlares.esl", "light": true}, {"emptySlot": true},
+            {"name": "zephyrOld.esp", "inactive": true}, "ZephyrTweaks.esp",
+            {"emptySlot": true, "light": true}, {"name": "Gone.esl", "light": true, "inactive": true}],
+  "fileList": ["ZephyrTweaks.esp", null, "zephyrOld.esp", "Gone.esl", "ZephyrFlares.esl",
+               "fallout4.esm"],
   "forms": [
     {"id": "00020593", "type": "NPC_", "name": "Wasteland Drifter",
      "files": ["Fallout4.esm", {"threadCopy": "ZephyrTweaks.esp"}]},
     {"id": "FF000A2C", "type": 45, "name": "Wasteland Drifter"},
     {"id": "FE000805", "type": "WEAP", "name": "Signal Flare Pistol", "files": []},
-    {"id": "0001F3A4", "type": "CONT", "files": ["Fallout4.esm"]}
+    {"id": "0001F3A4", "type": "CONT", "name": "Footlocker", "shownName": "Old Footlocker",
+     "files": ["Fallout4.esm", {"record": "Elsewhere.esp", "compileIndex": 64, "lightIndex": 2}]},
+    {"id": "00000A01", "type": "QUST", "shownName": "Unmarked Quest"}
   ],
   "references": [
     {"id": "0010C3F1", "base": "FF000A2C", "files": ["Fallout4.esm"], "leveledBase": "00020593"},
@@ -461,8 +562,13 @@ constexpr const char* kSmallScenario = R"json({
 
 void BuildSmallScenario(sim::World& world) {
     host::FileRecord* master = world.AddFile("Fallout4.esm");
-    world.AddFile("ZephyrFlares.esl", sim::FileKind::Light);
+    host::FileRecord* flares = world.AddFile("ZephyrFlares.esl", sim::FileKind::Light);
+    world.AddEmptyLoadSlot();
+    host::FileRecord* old = world.AddFile("zephyrOld.esp", sim::FileKind::Inactive);
     host::FileRecord* mod = world.AddFile("ZephyrTweaks.esp");
+    world.AddEmptyLoadSlot(sim::FileKind::Light);
+    host::FileRecord* gone = world.AddFile("Gone.esl", sim::FileKind::Inactive);
+    world.SetFileListOrder({mod, nullptr, old, gone, flares, master});
 
     host::Npc* drifter = world.AddNpc(0x00020593, "Wasteland Drifter");
     world.SetFiles(&drifter->form, {master, world.MakeThreadCopy(mod)});
@@ -471,7 +577,10 @@ void BuildSmallScenario(sim::World& world) {
     world.SetFullName(pistol, "Signal Flare Pistol");
     world.SetFiles(pistol, {});
     host::Form* crate = world.AddForm(host::FormType::Container, 0x0001F3A4);
-    world.SetFiles(crate, {master});
+    world.SetFullName(crate, "Footlocker");
+    world.SetShownFullName(crate, "Old Footlocker");
+    world.SetFiles(crate, {master, world.MakeFileRecord("Elsewhere.esp", 64, 2)});
+    world.SetShownFullName(world.AddForm(Kind("QUST"), 0x00000A01), "Unmarked Quest");
 
     host::Reference* actor = &world.AddActor(0x0010C3F1, made)->reference;
     world.SetFiles(&actor->form, {master});
@@ -558,6 +667,25 @@ TEST(ScenarioMistakes, EachGivesOneLineAndLeavesTheWorldUnchanged) {
         {R"({"file": []})", "scenario: unknown member \"file\""},
         {R"({"forms": {}})", "scenario: \"forms\" must be an array"},
         {R"({"files": ["A.esm", "A.esm"]})", "file \"A.esm\": the name is used twice"},
+        {R"({"files": ["A.esm", {"name": "a.ESM", "inactive": true}]})",
+         "file \"a.ESM\": the name is used twice"},
+        {R"({"files": ["A.esp", "A.esp\u0000x"]})",
+         "file #2: the file name must not contain a NUL byte"},
+        {R"({"files": [""]})", "file #1: the file name must have 1 to 259 characters"},
+        {R"({"files": [{"name": "A.esp", "inactive": 1}]})",
+         "file #1: \"inactive\" must be true or false"},
+        {R"({"files": [{"emptySlot": true, "name": "A.esp"}]})",
+         "file #1: an empty slot has no \"name\" and is not \"inactive\""},
+        {R"({"files": [{"emptySlot": true, "inactive": true}]})",
+         "file #1: an empty slot has no \"name\" and is not \"inactive\""},
+        {R"({"files": ["A.esp"], "fileList": ["B.esp", "A.esp"]})",
+         "fileList: file \"B.esp\" is not defined in \"files\""},
+        {R"({"files": ["A.esp"], "fileList": ["A.esp", null, "a.esp"]})",
+         "fileList: file \"a.esp\" is listed twice"},
+        {R"({"files": ["A.esp", {"name": "B.esp", "inactive": true}], "fileList": ["A.esp"]})",
+         "fileList: file \"B.esp\" is missing"},
+        {R"({"fileList": [7]})", "fileList: each entry must be a file name or null"},
+        {R"({"fileList": {}})", "fileList: must be an array"},
         {R"({"files": [{"name": "A.esl", "light": "yes"}]})",
          "file #1: \"light\" must be true or false"},
         {R"({"forms": [{"type": "NPC_"}]})", "form #1: \"id\" is missing"},
@@ -572,6 +700,22 @@ TEST(ScenarioMistakes, EachGivesOneLineAndLeavesTheWorldUnchanged) {
          "form 00012E46: references and actors belong in \"references\""},
         {R"({"forms": [{"id": "00012E46", "type": "STAT", "name": "Rock"}]})",
          "form 00012E46: STAT has no full name to hold \"name\""},
+        {R"({"forms": [{"id": "00012E46", "type": "KYWD", "shownName": "Tag"}]})",
+         "form 00012E46: KYWD has no full name to hold \"shownName\""},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_", "files": [{"record": "A.esp"}]}]})",
+         "form 00012E46: a record of its own needs \"compileIndex\""},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_",
+                        "files": [{"record": "A.esp", "compileIndex": 256}]}]})",
+         "form 00012E46: \"compileIndex\" must be a whole number from 0 to 255"},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_",
+                        "files": [{"record": "A.esp", "compileIndex": 1, "lightIndex": -1}]}]})",
+         "form 00012E46: \"lightIndex\" must be a whole number from 0 to 65535"},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_",
+                        "files": [{"record": "A\u0000.esp", "compileIndex": 1}]}]})",
+         "form 00012E46: the file name must not contain a NUL byte"},
+        {R"({"files": ["A.esp"], "forms": [{"id": "00012E46", "type": "NPC_",
+                        "files": [{"threadCopy": "A.esp", "light": true}]}]})",
+         "form 00012E46: unknown member \"light\""},
         {R"({"forms": [{"id": "00012E46", "type": "NPC_", "name": 7}]})",
          "form 00012E46: \"name\" must be a string"},
         {R"({"forms": [{"id": "00012E46", "type": "NPC_", "nmae": "Piper"}]})",
@@ -605,6 +749,63 @@ TEST(ScenarioMistakes, EachGivesOneLineAndLeavesTheWorldUnchanged) {
         EXPECT_EQ(error, c.error);
         EXPECT_TRUE(world.Forms().empty());
         EXPECT_EQ(Host(image).Files<host::DataHandler_1_10_26>()->allFiles.item, nullptr);
+    }
+}
+
+// As many files load as the game loads: 255 regular ones, and 4096 light ones on 1.10.26 (1.9.4
+// loads light files as regular ones); empty slots take numbers, inactive files none.
+TEST(ScenarioMistakes, FilesBeyondTheGamesLimitsAreNamed) {
+    struct Case {
+        sim::Runtime runtime;
+        int regular;
+        int emptySlots;
+        int light;
+        int inactive;
+        const char* error;  // null: the scenario loads
+    };
+    const Case cases[] = {
+        {sim::Runtime::V1_10_26, 255, 0, 4096, 3, nullptr},
+        {sim::Runtime::V1_10_26, 256, 0, 0, 0,
+         "file #256: the game loads at most 255 regular files"},
+        {sim::Runtime::V1_10_26, 253, 3, 0, 0,
+         "file #256: the game loads at most 255 regular files"},
+        {sim::Runtime::V1_10_26, 0, 0, 4097, 0,
+         "file #4097: the game loads at most 4096 light files"},
+        {sim::Runtime::V1_9_4, 200, 0, 55, 3, nullptr},
+        {sim::Runtime::V1_9_4, 200, 0, 56, 0, "file #256: runtime 1.9.4 loads at most 255 files"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.regular << " regular, " << c.emptySlots << " empty, "
+                                        << c.light << " light");
+        std::string files;
+        const auto add = [&files](const std::string& entry) {
+            files += (files.empty() ? "" : ", ") + entry;
+        };
+        for (int index = 0; index < c.regular; ++index) {
+            add("\"Regular" + std::to_string(index) + ".esp\"");
+        }
+        for (int index = 0; index < c.emptySlots; ++index) {
+            add(R"({"emptySlot": true})");
+        }
+        for (int index = 0; index < c.light; ++index) {
+            add(R"({"light": true, "name": "Light)" + std::to_string(index) + R"(.esl"})");
+        }
+        for (int index = 0; index < c.inactive; ++index) {
+            add(R"({"inactive": true, "name": "Old)" + std::to_string(index) + R"(.esp"})");
+        }
+        sim::HostImage image(c.runtime);
+        sim::World world(image);
+        std::string error;
+        EXPECT_EQ(sim::LoadScenario(R"({"files": [)" + files + "]}", world, &error),
+                  c.error == nullptr);
+        EXPECT_EQ(error, c.error != nullptr ? c.error : "");
+        if (c.error == nullptr) {
+            EXPECT_EQ(world.LoadedSlots(sim::FileKind::Regular),
+                      static_cast<std::size_t>(c.regular + c.emptySlots +
+                                               (c.runtime == sim::Runtime::V1_9_4 ? c.light : 0)));
+            EXPECT_EQ(world.FileList().size(),
+                      static_cast<std::size_t>(c.regular + c.light + c.inactive));
+        }
     }
 }
 

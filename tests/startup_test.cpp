@@ -61,6 +61,17 @@ TEST_P(StartupTest, LoadRegistersListenerThenCallbackThenReadsTranslations) {
     EXPECT_EQ(LogLines().size(), 1u + 87u);  // the version line, then one line per key
 }
 
+// The extender gives a handle only while it loads plugins: the plugin asks once, during its
+// query, and keeps what it got; after the load the extender no longer answers.
+TEST_P(StartupTest, PluginHandleIsAskedForOnlyWhileTheExtenderLoadsPlugins) {
+    StartPlugin();
+
+    ASSERT_TRUE(Startup().loaded);
+    EXPECT_EQ(GetGame().Extender().PluginHandleRequests(), 1);
+    EXPECT_DEATH(GetGame().Extender().InterfaceRecord()->GetPluginHandle(),
+                 "GetPluginHandle called outside a plugin's Query and Load");
+}
+
 ZL_INSTANTIATE_FOR_BOTH_RUNTIMES(StartupTest);
 
 // Any runtime but the one the offsets belong to: the box, false, one log line, and nothing else

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,11 @@ public:
     const host::extender::Interface* InterfaceRecord() const { return &interface_; }
     host::extender::Interface* MutableInterfaceRecord() { return &interface_; }
 
+    // The extender is loading plugins: their Query and Load calls run between these two, the
+    // only time a plugin may ask for its handle.
+    void BeginLoadingPlugins() { loadingPlugins_ = true; }
+    void EndLoadingPlugins() { loadingPlugins_ = false; }
+
     // Delivers a message from the extender itself to the listeners registered for it.
     void SendExtenderMessage(std::uint32_t type, void* data, std::uint32_t dataLength);
 
@@ -81,6 +87,8 @@ private:
     std::vector<std::string> callOrder_;
     std::function<void(const std::string&)> observer_;
     int handleRequests_ = 0;
+    bool loadingPlugins_ = false;
+    std::set<std::uint32_t> handedOut_;  // the handles GetPluginHandle gave
 };
 
 }  // namespace sim

@@ -9,8 +9,9 @@
 namespace sim {
 
 std::uint8_t* AcquireImageRegion(std::size_t size) {
-    void* region = mmap(nullptr, size, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    // Nothing is accessible until the layout opens the pages that hold the game's places.
+    void* region =
+        mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (region == MAP_FAILED) {
         std::perror("host image: mmap");
         std::abort();

@@ -1,7 +1,8 @@
 #pragma once
-// Where the host image lives. POSIX: a fresh read-write mapping. Windows: the executable's own
-// image, whose first section the linker script (host_image.ld) sizes to span every offset, so
-// that the module base the plugin takes from the system is the host image's base.
+// Where the host image lives, handed over with no access past the headers. POSIX: a fresh
+// mapping. Windows: the executable's own image, whose first section the linker script
+// (host_image.ld) sizes to span every offset, so that the module base the plugin takes from the
+// system is the host image's base.
 
 #include <cstddef>
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "image/host_image.h"
 #include "image/host_image_region.h"
 
 namespace sim {
@@ -37,6 +38,13 @@ std::uint8_t* AcquireImageRegion(std::size_t size) {
     auto* base = reinterpret_cast<std::uint8_t*>(GetModuleHandleA(nullptr));
     if (!FirstSectionSpans(base, size)) {
         Stop("this executable's image does not span the host offsets (link it with host_image.ld)");
+    }
+    // Nothing past the headers is accessible until the layout opens the pages that hold the
+    // game's places; the headers stay readable for the system and the import replacements.
+    DWORD previous = 0;
+    if (VirtualProtect(base + HostImage::kFirstOffset, size - HostImage::kFirstOffset,
+                       PAGE_NOACCESS, &previous) == 0) {
+        Stop("cannot take every access from the executable's image");
     }
     g_taken = true;
     return base;

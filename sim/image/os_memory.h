@@ -8,7 +8,7 @@
 
 namespace sim::os {
 
-enum class Access { ReadWrite, ReadExecute, ReadOnly };
+enum class Access { NoAccess, ReadOnly, ReadWrite, ReadExecute, ReadWriteExecute };
 
 std::size_t PageSize();
 

@@ -12,12 +12,16 @@ namespace {
 
 int ProtectionOf(Access access) {
     switch (access) {
+        case Access::NoAccess:
+            return PROT_NONE;
         case Access::ReadWrite:
             return PROT_READ | PROT_WRITE;
         case Access::ReadExecute:
             return PROT_READ | PROT_EXEC;
         case Access::ReadOnly:
             return PROT_READ;
+        case Access::ReadWriteExecute:
+            return PROT_READ | PROT_WRITE | PROT_EXEC;
     }
     return PROT_NONE;
 }

@@ -8,12 +8,16 @@ namespace {
 
 DWORD ProtectionOf(Access access) {
     switch (access) {
+        case Access::NoAccess:
+            return PAGE_NOACCESS;
         case Access::ReadWrite:
             return PAGE_READWRITE;
         case Access::ReadExecute:
             return PAGE_EXECUTE_READ;
         case Access::ReadOnly:
             return PAGE_READONLY;
+        case Access::ReadWriteExecute:
+            return PAGE_EXECUTE_READWRITE;
     }
     return PAGE_NOACCESS;
 }

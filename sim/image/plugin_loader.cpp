@@ -66,12 +66,14 @@ bool PluginModule::Load(const host::extender::Interface* extender) const {
     return load_(extender);
 }
 
-StartupResult StartPlugin(const PluginModule& plugin, const host::extender::Interface* extender) {
+StartupResult StartPlugin(const PluginModule& plugin, ScriptExtender& extender) {
     StartupResult result;
-    result.queried = plugin.Query(extender, &result.info);
+    extender.BeginLoadingPlugins();
+    result.queried = plugin.Query(extender.InterfaceRecord(), &result.info);
     if (result.queried) {
-        result.loaded = plugin.Load(extender);
+        result.loaded = plugin.Load(extender.InterfaceRecord());
     }
+    extender.EndLoadingPlugins();
     return result;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "extender/script_extender.h"
 #include "host/layouts/extender.h"
 
 namespace sim {
@@ -35,7 +36,8 @@ struct StartupResult {
     host::extender::PluginInfo info{};
 };
 
-// Query, then load only when the query answered true.
-StartupResult StartPlugin(const PluginModule& plugin, const host::extender::Interface* extender);
+// Query, then load only when the query answered true, both while the extender is loading
+// plugins and with its interface record.
+StartupResult StartPlugin(const PluginModule& plugin, ScriptExtender& extender);
 
 }  // namespace sim

@@ -30,18 +30,6 @@ std::uint32_t PluginVersion(Runtime runtime) {
     return runtime == Runtime::V1_10_26 ? 0x01010000 : 0x01000010;
 }
 
-const host::HostOffsetColumn& OffsetColumn(Runtime runtime) {
-    return runtime == Runtime::V1_10_26 ? host::kRuntime_1_10_26_Column
-                                        : host::kRuntime_1_9_4_Column;
-}
-
-std::span<const host::HostEntry> HostEntries(Runtime runtime) {
-    if (runtime == Runtime::V1_10_26) {
-        return host::kRuntime_1_10_26_Entries;
-    }
-    return host::kRuntime_1_9_4_Entries;
-}
-
 namespace {
 
 #ifdef _WIN32

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/offsets.h"
+#include "image/game_addresses.h"
 
 namespace sim {
 
@@ -19,8 +19,9 @@ std::string_view RuntimeName(Runtime runtime);               // "1.10.26"
 bool ParseRuntime(std::string_view name, Runtime* runtime);  // from "1.10.26" or "1.9.4"
 std::uint32_t RuntimeVersion(Runtime runtime);               // packed, as the extender reports
 std::uint32_t PluginVersion(Runtime runtime);                // the version the plugin reports
-const host::HostOffsetColumn& OffsetColumn(Runtime runtime);
-std::span<const host::HostEntry> HostEntries(Runtime runtime);
+// The game's places in this runtime (game_addresses.cpp).
+const AddressColumn& OffsetColumn(Runtime runtime);
+std::span<const ImageEntry> HostEntries(Runtime runtime);
 
 // Where the build put the plugin module for this runtime.
 std::string PluginModulePath(Runtime runtime);

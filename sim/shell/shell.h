@@ -10,6 +10,13 @@ namespace sim {
 
 class PluginModule;
 
+// One documents-folder lookup as the plugin asked for it: the folder number and the flag bits
+// beside it (the create flag 0x8000).
+struct FolderRequest {
+    int folder;
+    int flags;
+};
+
 struct MessageBoxCall {
     void* owner;
     std::string text;
@@ -18,17 +25,22 @@ struct MessageBoxCall {
 };
 
 // The folder the simulated shell reports as the user's documents; empty makes the lookup fail.
-// Windows: ignored, the real shell answers.
+// As the real shell does, a lookup with the create flag creates it when it does not exist yet,
+// and one without fails. Any other folder or flag stops the simulation: the plugin has no
+// business asking for it. Windows: ignored, the real shell answers.
 void SetDocumentsFolder(const std::string& path);
 
 // The documents folder the plugin is given: the one set above, or on Windows the real shell's
 // answer. Empty when there is none.
 std::string DocumentsFolder();
 
-// Lets MessageBoxesShown see the plugin's message boxes. Windows: the plugin's import of
-// MessageBoxA is pointed at a recorder that passes each call on to the real one. POSIX: nothing
-// to do, the simulated shell records them.
+// Lets MessageBoxesShown and FolderRequests see the plugin's shell calls. Windows: the plugin's
+// imports of MessageBoxA and SHGetFolderPathA are pointed at recorders that pass each call on to
+// the real ones. POSIX: nothing to do, the simulated shell records them.
 void WatchMessageBoxes(const PluginModule& plugin);
+
+// Every documents-folder lookup since the process started, in order.
+const std::vector<FolderRequest>& FolderRequests();
 
 // Every message box shown since the process started (each returns OK at once).
 const std::vector<MessageBoxCall>& MessageBoxesShown();

@@ -119,8 +119,8 @@ std::string UiRuntime::DescribeNode(
     std::string out = "#" + std::to_string(node->id) + " " + KindName(node->kind);
     if (node->kind == UiKind::String) {
         out += " " + JsonString(node->bytes);
-    } else if (!node->className.empty()) {
-        out += " " + node->className;
+    } else if (node->className) {
+        out += " " + *node->className;
     }
     if (!node->members.empty()) {
         out += " {";

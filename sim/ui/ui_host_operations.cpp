@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "image/game_slots.h"
 #include "image/host_image.h"
 #include "ui/ui_node.h"
 #include "ui/ui_runtime.h"
@@ -80,15 +81,14 @@ std::array<const void*, sizeof...(Slots)> TrapTable(std::index_sequence<Slots...
 
 std::array<const void*, kUiMovieRootSlotCount> MakeRootTable() {
     auto table = TrapTable<0>(std::make_index_sequence<kUiMovieRootSlotCount>());
-    table[host::ui::kRootCreateStringSlot] =
+    table[slots::kRootCreateString] =
         reinterpret_cast<const void*>(&UiHostOperations::CreateString);
-    table[host::ui::kRootCreateObjectSlot] =
+    table[slots::kRootCreateObject] =
         reinterpret_cast<const void*>(&UiHostOperations::CreateObject);
-    table[host::ui::kRootCreateArraySlot] =
-        reinterpret_cast<const void*>(&UiHostOperations::CreateArray);
-    table[host::ui::kRootCreateFunctionSlot] =
+    table[slots::kRootCreateArray] = reinterpret_cast<const void*>(&UiHostOperations::CreateArray);
+    table[slots::kRootCreateFunction] =
         reinterpret_cast<const void*>(&UiHostOperations::CreateFunction);
-    table[host::ui::kRootInvokeSlot] = reinterpret_cast<const void*>(&UiHostOperations::Invoke);
+    table[slots::kRootInvokeByPath] = reinterpret_cast<const void*>(&UiHostOperations::Invoke);
     return table;
 }
 
@@ -99,7 +99,7 @@ void* AsTable(const void* const* slots) {
 }  // namespace
 
 void InstallUiValueOperations(HostImage& image) {
-    const host::HostOffsetColumn& column = image.Column();
+    const AddressColumn& column = image.Column();
     image.SetFunction(column.ValueSetProperty,
                       reinterpret_cast<const void*>(&UiHostOperations::SetProperty));
     image.SetFunction(column.ValueAppend, reinterpret_cast<const void*>(&UiHostOperations::Append));

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,7 +48,7 @@ struct UiNode {
     std::string origin;  // the operation that made it
     std::string label;   // the test's name for a value it holds
     std::string bytes;
-    std::string className;
+    std::optional<std::string> className;  // none when made without one
     std::vector<UiTree> constructorArgs;
     std::vector<std::pair<std::string, GFxValue>> members;  // in first-set order
     std::vector<GFxValue> elements;

@@ -45,12 +45,23 @@ void AppendJsonContainer(const std::vector<Item>& items, const char* brackets, i
     out->push_back(brackets[1]);
 }
 
-void AppendJsonObject(const UiTree& tree, int indent, int depth, std::string* out) {
-    AppendJsonContainer(tree.members, "{}", indent, depth, out, [&](const UiMember& member) {
+void AppendJsonMembers(const std::vector<UiMember>& members, int indent, int depth,
+                       std::string* out) {
+    AppendJsonContainer(members, "{}", indent, depth, out, [&](const UiMember& member) {
         out->append(JsonString(member.name));
         out->append(indent > 0 ? ": " : ":");
         AppendJson(member.value, indent, depth + 1, out);
     });
+}
+
+void AppendJsonObject(const UiTree& tree, int indent, int depth, std::string* out) {
+    if (!tree.className) {
+        AppendJsonMembers(tree.members, indent, depth, out);
+        return;
+    }
+    std::vector<UiMember> withClass = {{kJsonClassMember, UiStringTree(*tree.className)}};
+    withClass.insert(withClass.end(), tree.members.begin(), tree.members.end());
+    AppendJsonMembers(withClass, indent, depth, out);
 }
 
 void AppendJsonArray(const UiTree& tree, int indent, int depth, std::string* out) {
@@ -141,10 +152,10 @@ std::string TextHead(const UiTree& tree) {
         case UiKind::String:
             return TextString(tree.text);
         case UiKind::Object: {
-            if (tree.className.empty()) {
+            if (!tree.className) {
                 return "object";
             }
-            std::string head = "object " + tree.className + "(";
+            std::string head = "object " + TextString(*tree.className) + "(";
             for (std::size_t index = 0; index < tree.constructorArgs.size(); ++index) {
                 head += (index > 0 ? ", " : "") + TextHead(tree.constructorArgs[index]);
             }

@@ -4,7 +4,8 @@
 //
 // JSON conventions:
 // - Objects and display objects are JSON objects with members in the order their names were first
-//   set; arrays are JSON arrays. A class name and constructor arguments are not written.
+//   set; arrays are JSON arrays. An object made with a class name (even "") has it as a first
+//   member "(class)", a string; one made without has none. Constructor arguments are not written.
 // - Int and uint values are decimal integers. Numbers are written in the shortest form that reads
 //   back as the same double (std::to_chars), e.g. 0.1, 100, 1e+21, -0; NaN and infinities,
 //   which JSON cannot hold, are written as null.
@@ -24,6 +25,9 @@
 
 namespace sim {
 
+// The member that carries an object's class name in JSON.
+inline constexpr const char* kJsonClassMember = "(class)";
+
 std::string ToJson(const UiTree& tree, int indent = 2);
 
 // The string as a JSON string literal, quotes included, by the rules above.
@@ -34,6 +38,8 @@ std::string JsonString(const std::string& bytes);
 //     [0]: object
 //       text: "Name: Sample"
 //       filterFlag: 2
+// An object made with a class name shows it quoted, with its constructor arguments:
+//   object "flash.events.Event"("OnConsoleOpen")
 // Strings are quoted; '"' and '\' are escaped, bytes below 0x20 and 0x7F are written \xNN, and
 // bytes 0x80..0xFF are written as they are, so a terminal in the text's own encoding shows them.
 std::string ToText(const UiTree& tree);

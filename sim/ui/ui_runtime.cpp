@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "image/game_slots.h"
 #include "ui/ui_host_operations.h"
 #include "ui/ui_node.h"
 
@@ -151,7 +152,7 @@ bool UiRuntime::CallFunction(const GFxValue& object, std::string_view member,
     const UiNode* before = NodeOfValue(*result);
     host::ui::FunctionHandler* handler = function->handler;
     const auto invoke = reinterpret_cast<host::ui::FunctionHandler::Invoke>(
-        static_cast<void**>(handler->vtable)[host::ui::FunctionHandler::kInvokeSlot]);
+        static_cast<void**>(handler->vtable)[slots::kNativeFunctionInvoke]);
     AddReference(function);  // the movie keeps the function alive while it runs
     invoke(handler, &call);
     DropReference(function);

@@ -3,6 +3,7 @@
 // console preview's renderings. It owns everything it holds; it stays valid after the runtime goes.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,8 +34,9 @@ struct UiTree {
     std::int32_t int32 = 0;
     std::uint32_t uint32 = 0;
     double number = 0.0;
-    std::string text;       // a string's bytes, as they are; for Invalid, why
-    std::string className;  // objects made with a class name; empty for plain objects
+    std::string text;  // a string's bytes, as they are; for Invalid, why
+    // The class an object was made with, when one was given: "" is given, none is not.
+    std::optional<std::string> className;
     std::vector<UiTree> constructorArgs;
     std::vector<UiMember> members;  // in the order each name was first set
     std::vector<UiTree> elements;

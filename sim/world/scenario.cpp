@@ -41,20 +41,27 @@ std::string Hex8(std::uint32_t formId) {
 }
 
 // The scenario as read, checked in full before the world changes.
+// A record in a form's file list: a file's own record, a per-thread copy of it, or a record of
+// its own with the identity given.
 struct FileUse {
+    enum class Kind { File, ThreadCopy, OwnRecord };
+    Kind kind = Kind::File;
     std::string name;
-    bool threadCopy = false;
+    std::uint8_t compileIndex = 0;
+    std::uint16_t lightIndex = 0;
 };
 
 struct FileEntry {
-    std::string name;
+    std::string name;  // empty for an empty slot
     FileKind kind = FileKind::Regular;
+    bool emptySlot = false;
 };
 
 struct FormEntry {
     std::uint32_t id = 0;
     host::FormType type{};
     std::optional<std::string> name;
+    std::optional<std::string> shownName;
     std::optional<std::vector<FileUse>> files;
 };
 
@@ -74,6 +81,8 @@ struct ReferenceEntry {
 
 struct Scenario {
     std::vector<FileEntry> files;
+    // The list of all files in the order given; none for a node without a record.
+    std::optional<std::vector<std::optional<std::string>>> fileList;
     std::vector<FormEntry> forms;
     std::vector<ReferenceEntry> references;
     std::optional<std::uint32_t> selected;
@@ -116,6 +125,22 @@ const Json& ArrayMember(const Json& object, const char* name, const std::string&
         Fail(context, Quoted(name) + " must be an array");
     }
     return *value;
+}
+
+bool BoolValue(const Json& value, const std::string& context, const char* name) {
+    if (!value.is_boolean()) {
+        Fail(context, Quoted(name) + " must be true or false");
+    }
+    return value.get<bool>();
+}
+
+std::int64_t IntegerValue(const Json& value, const std::string& context, const char* name,
+                          std::int64_t most) {
+    if (!value.is_number_integer() || value.get<std::int64_t>() < 0 ||
+        value.get<std::int64_t>() > most) {
+        Fail(context, Quoted(name) + " must be a whole number from 0 to " + std::to_string(most));
+    }
+    return value.get<std::int64_t>();
 }
 
 std::uint32_t FormIdValue(const Json& value, const std::string& context, const char* name) {
@@ -163,7 +188,8 @@ public:
         if (!root.is_object()) {
             throw Mistake{"the scenario must be a JSON object"};
         }
-        CheckMembers(root, {"description", "files", "forms", "references", "selected"}, "scenario");
+        CheckMembers(root, {"description", "files", "fileList", "forms", "references", "selected"},
+                     "scenario");
         if (const Json* description = Member(root, "description")) {
             StringValue(*description, "scenario", "description");
         }
@@ -172,9 +198,8 @@ public:
         for (std::size_t index = 0; index < files.size(); ++index) {
             scenario.files.push_back(ReadFile(files[index], index));
         }
-        if (world_.GetRuntime() == Runtime::V1_9_4 && scenario.files.size() > kLoadedFileSlots) {
-            Fail("scenario",
-                 "runtime 1.9.4 loads at most " + std::to_string(kLoadedFileSlots) + " files");
+        if (const Json* fileList = Member(root, "fileList")) {
+            scenario.fileList = ReadFileList(*fileList);
         }
         const Json& forms = ArrayMember(root, "forms", "scenario");
         for (std::size_t index = 0; index < forms.size(); ++index) {
@@ -200,7 +225,18 @@ public:
     }
 
 private:
-    static constexpr std::size_t kLoadedFileSlots = 255;
+    static void CheckFileName(const std::string& name, const std::string& context) {
+        if (name.find('\0') != std::string::npos) {
+            Fail(context, "the file name must not contain a NUL byte");
+        }
+        if (!IsValidFileName(name)) {
+            Fail(context, "the file name must have 1 to 259 characters");
+        }
+    }
+
+    bool IsDefinedFile(const std::string& name) const {
+        return fileNames_.contains(name) || world_.FindFile(name) != nullptr;
+    }
 
     FileEntry ReadFile(const Json& value, std::size_t index) {
         const std::string context = "file #" + std::to_string(index + 1);
@@ -208,26 +244,94 @@ private:
         if (value.is_string()) {
             file.name = value.get<std::string>();
         } else if (value.is_object()) {
-            CheckMembers(value, {"name", "light"}, context);
+            CheckMembers(value, {"name", "light", "inactive", "emptySlot"}, context);
             const Json* name = Member(value, "name");
-            file.name = name != nullptr ? StringValue(*name, context, "name") : "";
-            if (const Json* light = Member(value, "light")) {
-                if (!light->is_boolean()) {
-                    Fail(context, "\"light\" must be true or false");
+            const Json* light = Member(value, "light");
+            const Json* inactive = Member(value, "inactive");
+            const Json* emptySlot = Member(value, "emptySlot");
+            file.emptySlot = emptySlot != nullptr && BoolValue(*emptySlot, context, "emptySlot");
+            if (light != nullptr && BoolValue(*light, context, "light")) {
+                file.kind = FileKind::Light;
+            }
+            if (inactive != nullptr && BoolValue(*inactive, context, "inactive")) {
+                file.kind = FileKind::Inactive;
+            }
+            if (file.emptySlot) {
+                if (name != nullptr || file.kind == FileKind::Inactive) {
+                    Fail(context, "an empty slot has no \"name\" and is not \"inactive\"");
                 }
-                file.kind = light->get<bool>() ? FileKind::Light : FileKind::Regular;
+            } else {
+                file.name = name != nullptr ? StringValue(*name, context, "name") : "";
             }
         } else {
-            Fail(context, "must be a file name or an object with \"name\"");
+            Fail(context, "must be a file name or an object with \"name\" or \"emptySlot\"");
         }
-        if (file.name.empty() || file.name.size() >= sizeof(host::FileRecord::name)) {
-            Fail(context, "the file name must have 1 to 259 characters");
+        if (!file.emptySlot) {
+            CheckFileName(file.name, context);
+            if (IsDefinedFile(file.name)) {
+                Fail("file " + Quoted(file.name), "the name is used twice");
+            }
+            fileNames_.insert(file.name);
         }
-        if (fileNames_.contains(file.name) || world_.FindFile(file.name) != nullptr) {
-            Fail("file " + Quoted(file.name), "the name is used twice");
-        }
-        fileNames_.insert(file.name);
+        CountSlot(file.kind, context);
         return file;
+    }
+
+    // A loaded file or empty slot takes the next number of its table, while there is one.
+    void CountSlot(FileKind kind, const std::string& context) {
+        const FileKind table = world_.TableOf(kind);
+        if (table == FileKind::Inactive) {
+            return;
+        }
+        const auto slots = slots_.try_emplace(table, world_.LoadedSlots(table)).first;
+        if (++slots->second <= World::MaxLoadedSlots(table)) {
+            return;
+        }
+        const std::string most = std::to_string(World::MaxLoadedSlots(table));
+        if (world_.GetRuntime() == Runtime::V1_9_4) {
+            Fail(context, "runtime 1.9.4 loads at most " + most + " files");
+        }
+        Fail(context, "the game loads at most " + most +
+                          (table == FileKind::Light ? " light files" : " regular files"));
+    }
+
+    // Every file once, in the list's order; null for a node without a record.
+    std::vector<std::optional<std::string>> ReadFileList(const Json& value) {
+        const std::string context = "fileList";
+        if (!value.is_array()) {
+            Fail(context, "must be an array");
+        }
+        std::vector<std::optional<std::string>> order;
+        std::set<std::string, FileNameOrder> listed;
+        for (const Json& entry : value) {
+            if (entry.is_null()) {
+                order.emplace_back();
+                continue;
+            }
+            if (!entry.is_string()) {
+                Fail(context, "each entry must be a file name or null");
+            }
+            const std::string name = entry.get<std::string>();
+            if (!IsDefinedFile(name)) {
+                Fail(context, "file " + Quoted(name) + " is not defined in \"files\"");
+            }
+            if (!listed.insert(name).second) {
+                Fail(context, "file " + Quoted(name) + " is listed twice");
+            }
+            order.emplace_back(name);
+        }
+        std::vector<std::string> all(fileNames_.begin(), fileNames_.end());
+        for (const host::FileRecord* file : world_.FileList()) {
+            if (file != nullptr) {
+                all.emplace_back(file->name);
+            }
+        }
+        for (const std::string& name : all) {
+            if (!listed.contains(name)) {
+                Fail(context, "file " + Quoted(name) + " is missing");
+            }
+        }
+        return order;
     }
 
     std::vector<FileUse> ReadFileUses(const Json& value, const std::string& context) {
@@ -236,21 +340,44 @@ private:
         }
         std::vector<FileUse> uses;
         for (const Json& entry : value) {
-            FileUse use;
-            if (entry.is_string()) {
-                use.name = entry.get<std::string>();
-            } else if (entry.is_object() && entry.size() == 1 && entry.contains("threadCopy")) {
-                use.name = StringValue(entry["threadCopy"], context, "threadCopy");
-                use.threadCopy = true;
-            } else {
-                Fail(context, "each of \"files\" must be a file name or {\"threadCopy\": name}");
-            }
-            if (!fileNames_.contains(use.name) && world_.FindFile(use.name) == nullptr) {
-                Fail(context, "file " + Quoted(use.name) + " is not defined in \"files\"");
-            }
-            uses.push_back(use);
+            uses.push_back(ReadFileUse(entry, context));
         }
         return uses;
+    }
+
+    FileUse ReadFileUse(const Json& entry, const std::string& context) {
+        FileUse use;
+        if (entry.is_string()) {
+            use.name = entry.get<std::string>();
+        } else if (entry.is_object() && entry.contains("threadCopy")) {
+            CheckMembers(entry, {"threadCopy"}, context);
+            use.kind = FileUse::Kind::ThreadCopy;
+            use.name = StringValue(entry["threadCopy"], context, "threadCopy");
+        } else if (entry.is_object() && entry.contains("record")) {
+            CheckMembers(entry, {"record", "compileIndex", "lightIndex"}, context);
+            use.kind = FileUse::Kind::OwnRecord;
+            use.name = StringValue(entry["record"], context, "record");
+            CheckFileName(use.name, context);
+            const Json* compileIndex = Member(entry, "compileIndex");
+            if (compileIndex == nullptr) {
+                Fail(context, "a record of its own needs \"compileIndex\"");
+            }
+            use.compileIndex = static_cast<std::uint8_t>(
+                IntegerValue(*compileIndex, context, "compileIndex", 0xFF));
+            if (const Json* lightIndex = Member(entry, "lightIndex")) {
+                use.lightIndex = static_cast<std::uint16_t>(
+                    IntegerValue(*lightIndex, context, "lightIndex", 0xFFFF));
+            }
+            return use;
+        } else {
+            Fail(context,
+                 "each of \"files\" must be a file name, {\"threadCopy\": name} or "
+                 "{\"record\": name, \"compileIndex\": number}");
+        }
+        if (!IsDefinedFile(use.name)) {
+            Fail(context, "file " + Quoted(use.name) + " is not defined in \"files\"");
+        }
+        return use;
     }
 
     // Reads "id" and claims it; the context names the entry by its ID from then on.
@@ -274,7 +401,7 @@ private:
         }
         FormEntry form;
         form.id = ReadId(value, &context, "form");
-        CheckMembers(value, {"id", "type", "name", "files"}, context);
+        CheckMembers(value, {"id", "type", "name", "shownName", "files"}, context);
         const Json* type = Member(value, "type");
         if (type == nullptr) {
             Fail(context, "\"type\" is missing");
@@ -283,10 +410,14 @@ private:
         if (form.type == host::FormType::Reference || form.type == host::FormType::Actor) {
             Fail(context, "references and actors belong in \"references\"");
         }
-        if (const Json* name = Member(value, "name")) {
-            form.name = StringValue(*name, context, "name");
-            if (!FullNameOffset(form.type)) {
-                Fail(context, Signature(form.type) + " has no full name to hold \"name\"");
+        for (const auto& [member, text] :
+             {std::pair{"name", &form.name}, std::pair{"shownName", &form.shownName}}) {
+            if (const Json* name = Member(value, member)) {
+                *text = StringValue(*name, context, member);
+                if (!FullNameOffset(form.type)) {
+                    Fail(context,
+                         Signature(form.type) + " has no full name to hold " + Quoted(member));
+                }
             }
         }
         if (const Json* files = Member(value, "files")) {
@@ -377,7 +508,8 @@ private:
     }
 
     const World& world_;
-    std::set<std::string> fileNames_;
+    std::set<std::string, FileNameOrder> fileNames_;
+    std::map<FileKind, std::size_t> slots_;  // numbers taken in each loaded table
     std::map<std::uint32_t, host::FormType> kinds_;
 };
 
@@ -386,20 +518,43 @@ private:
 std::vector<host::FileRecord*> FileRecords(World& world, const std::vector<FileUse>& uses) {
     std::vector<host::FileRecord*> records;
     for (const FileUse& use : uses) {
-        host::FileRecord* file = world.FindFile(use.name);
-        records.push_back(use.threadCopy ? world.MakeThreadCopy(file) : file);
+        switch (use.kind) {
+            case FileUse::Kind::File:
+                records.push_back(world.FindFile(use.name));
+                break;
+            case FileUse::Kind::ThreadCopy:
+                records.push_back(world.MakeThreadCopy(world.FindFile(use.name)));
+                break;
+            case FileUse::Kind::OwnRecord:
+                records.push_back(world.MakeFileRecord(use.name, use.compileIndex, use.lightIndex));
+                break;
+        }
     }
     return records;
 }
 
 void Build(const Scenario& scenario, World& world) {
     for (const FileEntry& file : scenario.files) {
-        world.AddFile(file.name, file.kind);
+        if (file.emptySlot) {
+            world.AddEmptyLoadSlot(file.kind);
+        } else {
+            world.AddFile(file.name, file.kind);
+        }
+    }
+    if (scenario.fileList) {
+        std::vector<host::FileRecord*> order;
+        for (const std::optional<std::string>& name : *scenario.fileList) {
+            order.push_back(name ? world.FindFile(*name) : nullptr);
+        }
+        world.SetFileListOrder(order);
     }
     for (const FormEntry& entry : scenario.forms) {
         host::Form* form = world.AddForm(entry.type, entry.id);
         if (entry.name) {
             world.SetFullName(form, *entry.name);
+        }
+        if (entry.shownName) {
+            world.SetShownFullName(form, *entry.shownName);
         }
         if (entry.files) {
             world.SetFiles(form, FileRecords(world, *entry.files));

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
 
 #include "world/world_form_kinds.h"
@@ -19,11 +21,16 @@ World* g_current = nullptr;
 
 // Handles are not form IDs, so that a plugin that confuses the two finds nothing.
 constexpr std::uint32_t kFirstHandle = 0x00100001;
-// The most files 1.9.4's fixed table can hold.
-constexpr std::size_t kLoadedFileSlots =
-    std::extent_v<decltype(host::DataHandlerFiles_1_9_4::loaded)>;
+// 1.9.4's fixed table holds as many files as either runtime loads regular files.
+static_assert(std::extent_v<decltype(host::DataHandlerFiles_1_9_4::loaded)> ==
+              World::kMaxRegularFiles);
 // The game puts a light file's form-ID byte on its record.
 constexpr auto kLightFileCompileIndex = static_cast<std::uint8_t>(host::form_id::kLightFile);
+// Our reading: a file the game did not load gets the compile index of forms it made at run time.
+constexpr auto kInactiveFileCompileIndex = static_cast<std::uint8_t>(host::form_id::kMadeAtRunTime);
+// What a per-thread copy's own bytes differ by from its parent's.
+constexpr std::uint8_t kThreadCopyPadding = 0xA5;
+constexpr std::uint64_t kThreadCopyTimestamp = 0x01D9A5A5'5A5A0000;
 
 [[noreturn]] __attribute__((format(printf, 1, 2))) void Misuse(const char* format, ...) {
     std::va_list arguments;
@@ -53,6 +60,10 @@ void PublishAllFilesList(DataHandler* dataHandler, const std::vector<host::FileR
     }
 }
 
+char UpperCase(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 void PublishArray(host::HostArray<host::FileRecord*>* array,
                   std::vector<host::FileRecord*>& files) {
     array->elements = files.data();
@@ -61,6 +72,18 @@ void PublishArray(host::HostArray<host::FileRecord*>* array,
 }
 
 }  // namespace
+
+bool IsValidFileName(std::string_view name) {
+    return !name.empty() && name.size() < sizeof(host::FileRecord::name) &&
+           name.find('\0') == std::string_view::npos;
+}
+
+// Windows lists a folder in the order of the upper-cased names.
+bool FileNameLess(std::string_view a, std::string_view b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return static_cast<unsigned char>(UpperCase(x)) < static_cast<unsigned char>(UpperCase(y));
+    });
+}
 
 const char* PooledStringText(host::PooledString string) {
     const host::PooledStringEntry* entry = string.entry;
@@ -103,63 +126,157 @@ void* World::Allocate(std::size_t size) {
 // --- Files ---
 
 host::FileRecord* World::AddFile(std::string_view name, FileKind kind) {
-    if (name.empty() || name.size() >= sizeof(host::FileRecord::name)) {
-        Misuse("a file name must have 1 to 259 characters");
+    if (!IsValidFileName(name)) {
+        Misuse("a file name must have 1 to 259 characters and no NUL");
     }
     if (FindFile(name) != nullptr) {
         Misuse("file %s is added twice", std::string(name).c_str());
     }
+    const FileKind table = TableOf(kind);
+    if (LoadedSlots(table) == MaxLoadedSlots(table)) {
+        Misuse("file %s: the game loads at most %zu such files", std::string(name).c_str(),
+               MaxLoadedSlots(table));
+    }
     auto* file = Allocate<host::FileRecord>();
     std::memcpy(file->name, name.data(), name.size());
-    if (kind == FileKind::Light && GetRuntime() == Runtime::V1_10_26) {
-        file->compileIndex = kLightFileCompileIndex;
-        file->lightIndex = static_cast<std::uint16_t>(light_.size());
-        light_.push_back(file);
-    } else {
-        if (GetRuntime() == Runtime::V1_9_4 && regular_.size() == kLoadedFileSlots) {
-            Misuse("runtime 1.9.4 loads at most %d files", static_cast<int>(kLoadedFileSlots));
-        }
-        file->compileIndex = static_cast<std::uint8_t>(regular_.size());
-        regular_.push_back(file);
+    switch (table) {
+        case FileKind::Light:
+            file->compileIndex = kLightFileCompileIndex;
+            file->lightIndex = static_cast<std::uint16_t>(light_.size());
+            light_.push_back(file);
+            break;
+        case FileKind::Regular:
+            file->compileIndex = static_cast<std::uint8_t>(regular_.size());
+            regular_.push_back(file);
+            break;
+        case FileKind::Inactive:
+            file->compileIndex = kInactiveFileCompileIndex;
+            break;
     }
-    allFiles_.push_back(file);
+    AddToFileList(file);
     PublishFiles();
     return file;
+}
+
+void World::AddEmptyLoadSlot(FileKind kind) {
+    const FileKind table = TableOf(kind);
+    if (table == FileKind::Inactive) {
+        Misuse("an inactive file takes no slot");
+    }
+    if (LoadedSlots(table) == MaxLoadedSlots(table)) {
+        Misuse("the game loads at most %zu such files", MaxLoadedSlots(table));
+    }
+    (table == FileKind::Light ? light_ : regular_).push_back(nullptr);
+    PublishFiles();
+}
+
+FileKind World::TableOf(FileKind kind) const {
+    return kind == FileKind::Light && GetRuntime() == Runtime::V1_9_4 ? FileKind::Regular : kind;
+}
+
+std::size_t World::LoadedSlots(FileKind kind) const {
+    switch (TableOf(kind)) {
+        case FileKind::Regular:
+            return regular_.size();
+        case FileKind::Light:
+            return light_.size();
+        case FileKind::Inactive:
+            break;
+    }
+    return 0;
+}
+
+std::size_t World::MaxLoadedSlots(FileKind kind) {
+    switch (kind) {
+        case FileKind::Regular:
+            return kMaxRegularFiles;
+        case FileKind::Light:
+            return kMaxLightFiles;
+        case FileKind::Inactive:
+            break;
+    }
+    return SIZE_MAX;
 }
 
 host::FileRecord* World::MakeThreadCopy(const host::FileRecord* file) {
     auto* copy = Allocate<host::FileRecord>();
     std::memcpy(copy, file, sizeof *copy);
     copy->threadCopyParent = const_cast<host::FileRecord*>(file);
+    copy->deletedFormTime = file->deletedFormTime ^ kThreadCopyTimestamp;
+    copy->unknown371 = file->unknown371 ^ kThreadCopyPadding;
+    for (std::uint8_t& byte : copy->unknown374) {
+        byte ^= kThreadCopyPadding;
+    }
+    if (GetRuntime() == Runtime::V1_9_4) {  // no light files: the light index is padding too
+        copy->lightIndex ^= static_cast<std::uint16_t>(kThreadCopyPadding * 0x0101);
+    }
     return copy;
 }
 
+host::FileRecord* World::MakeFileRecord(std::string_view name, std::uint8_t compileIndex,
+                                        std::uint16_t lightIndex) {
+    if (!IsValidFileName(name)) {
+        Misuse("a file name must have 1 to 259 characters and no NUL");
+    }
+    auto* file = Allocate<host::FileRecord>();
+    std::memcpy(file->name, name.data(), name.size());
+    file->compileIndex = compileIndex;
+    file->lightIndex = lightIndex;
+    return file;
+}
+
+void World::AddToFileList(host::FileRecord* file) {
+    auto place = fileList_.end();
+    if (!fileListOrderGiven_) {  // nodes without a record lead, the files follow by name
+        place =
+            std::upper_bound(fileList_.begin(), fileList_.end(), file,
+                             [](const host::FileRecord* added, const host::FileRecord* other) {
+                                 return other != nullptr && FileNameLess(added->name, other->name);
+                             });
+    }
+    fileList_.insert(place, file);
+    filesByName_.emplace(file->name, file);
+}
+
 void World::AddEmptyFileListNode() {
-    allFiles_.push_back(nullptr);
+    fileList_.insert(fileListOrderGiven_ ? fileList_.end() : fileList_.begin(), nullptr);
+    PublishFiles();
+}
+
+void World::SetFileListOrder(const std::vector<host::FileRecord*>& order) {
+    std::vector<host::FileRecord*> files;
+    std::copy_if(order.begin(), order.end(), std::back_inserter(files),
+                 [](host::FileRecord* file) { return file != nullptr; });
+    std::vector<host::FileRecord*> known;
+    std::copy_if(fileList_.begin(), fileList_.end(), std::back_inserter(known),
+                 [](host::FileRecord* file) { return file != nullptr; });
+    std::sort(files.begin(), files.end());
+    std::sort(known.begin(), known.end());
+    if (files != known) {
+        Misuse("the order of the file list must hold every file once");
+    }
+    fileList_ = order;
+    fileListOrderGiven_ = true;
     PublishFiles();
 }
 
 host::FileRecord* World::FindFile(std::string_view name) const {
-    for (host::FileRecord* file : allFiles_) {
-        if (file != nullptr && name == file->name) {
-            return file;
-        }
-    }
-    return nullptr;
+    const auto found = filesByName_.find(name);
+    return found != filesByName_.end() ? found->second : nullptr;
 }
 
 void World::PublishFiles() {
-    while (fileNodes_.size() + 1 < allFiles_.size()) {
+    while (fileNodes_.size() + 1 < fileList_.size()) {
         fileNodes_.push_back(Allocate<host::HostListNode<host::FileRecord>>());
     }
     if (GetRuntime() == Runtime::V1_10_26) {
         auto* dataHandler = static_cast<host::DataHandler_1_10_26*>(dataHandler_);
-        PublishAllFilesList(dataHandler, allFiles_, fileNodes_);
+        PublishAllFilesList(dataHandler, fileList_, fileNodes_);
         PublishArray(&dataHandler->files.regular, regular_);
         PublishArray(&dataHandler->files.light, light_);
     } else {
         auto* dataHandler = static_cast<host::DataHandler_1_9_4*>(dataHandler_);
-        PublishAllFilesList(dataHandler, allFiles_, fileNodes_);
+        PublishAllFilesList(dataHandler, fileList_, fileNodes_);
         dataHandler->files.loadedCount = static_cast<std::uint32_t>(regular_.size());
         std::copy(regular_.begin(), regular_.end(), dataHandler->files.loaded);
     }
@@ -231,9 +348,7 @@ host::Reference* World::MakeReference(host::FormType type, std::uint32_t formId,
     reference->handlePart = TableAddress(HandlePartVtable());
     reference->handleCountWord = kInitialCountWord;
     reference->baseForm = base;
-    reference->extraData = Allocate<host::ExtraDataList>();
-    reference->extraData->presence = Allocate<std::uint8_t>(host::kExtraPresenceBytes);
-    reference->extraData->tail = &reference->extraData->head;
+    reference->extraData = NewExtraDataList();
 
     ReferenceState& state = references_[reference];
     state.handle = nextHandle_++;
@@ -320,6 +435,18 @@ void World::SetFiles(host::Form* form, const std::vector<host::FileRecord*>& fil
 }
 
 // --- Extra data ---
+
+host::ExtraDataList* World::NewExtraDataList() {
+    auto* list = Allocate<host::ExtraDataList>();
+    list->presence = Allocate<std::uint8_t>(host::kExtraPresenceBytes);
+    list->tail = &list->head;
+    extraDataLists_.insert(list);
+    return list;
+}
+
+bool World::IsExtraDataList(const host::ExtraDataList* list) const {
+    return extraDataLists_.contains(list);
+}
 
 host::ExtraDataItem* World::AddExtraItem(host::Reference* reference, host::ExtraType type,
                                          std::size_t size) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "host/layouts/extra_data.h"
@@ -26,7 +27,18 @@
 
 namespace sim {
 
-enum class FileKind { Regular, Light };
+// A loaded file is regular or light; an inactive file sits in the data folder without loading.
+enum class FileKind { Regular, Light, Inactive };
+
+// Whether `name` can be a file name: 1 to 259 characters, no NUL.
+bool IsValidFileName(std::string_view name);
+// File names in the order of a directory listing: compared as Windows compares them, without
+// regard to case. Two names neither of which comes first are the same file.
+bool FileNameLess(std::string_view a, std::string_view b);
+struct FileNameOrder {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return FileNameLess(a, b); }
+};
 
 // The characters a pooled string stands for, following link entries; "" for the null handle.
 const char* PooledStringText(host::PooledString string);
@@ -44,13 +56,38 @@ public:
     HostImage& Image() const { return image_; }
     Runtime GetRuntime() const { return image_.GetRuntime(); }
 
+    // The most files each loaded table holds; inactive files are in none.
+    static constexpr std::size_t kMaxRegularFiles = 255;
+    static constexpr std::size_t kMaxLightFiles = 4096;
+
     // Files, in load order. A regular file takes the next load-order number, a light file the
-    // next light-file number. Runtime 1.9.4 has no light files: there every file is regular.
+    // next light-file number, an inactive file none (it is only in the list of all files).
+    // Runtime 1.9.4 has no light files: there every loaded file is regular.
     host::FileRecord* AddFile(std::string_view name, FileKind kind = FileKind::Regular);
-    // A per-thread copy: a distinct record with the same name and identity word.
+    // A load-order or light-file number whose slot in the loaded table holds no record.
+    void AddEmptyLoadSlot(FileKind kind = FileKind::Regular);
+    // The table a file of the kind loads into under this runtime (Inactive: none), the numbers
+    // taken in it, and how many it can hold.
+    FileKind TableOf(FileKind kind) const;
+    std::size_t LoadedSlots(FileKind kind) const;
+    static std::size_t MaxLoadedSlots(FileKind kind);
+
+    // A per-thread copy: a distinct record with the same name and identity (compile and
+    // light-file index); its other bytes, padding included, are its own.
     host::FileRecord* MakeThreadCopy(const host::FileRecord* file);
-    // A node without a record at the current end of the all-files list.
+    // A record of its own with the identity given, in no table and not in the list of all files.
+    host::FileRecord* MakeFileRecord(std::string_view name, std::uint8_t compileIndex,
+                                     std::uint16_t lightIndex = 0);
+
+    // The list of all files is in directory order (FileNameLess) unless an order is given.
+    // A node without a record: first in directory order, at the end of a given order.
     void AddEmptyFileListNode();
+    // Every file of the list once, in this order, null for a node without a record. Files added
+    // later go at its end.
+    void SetFileListOrder(const std::vector<host::FileRecord*>& order);
+    // The list of all files as published, null for a node without a record.
+    const std::vector<host::FileRecord*>& FileList() const { return fileList_; }
+    // A file of the list by name, compared without regard to case as Windows does.
     host::FileRecord* FindFile(std::string_view name) const;
 
     host::PooledString MakeString(std::string_view text);
@@ -96,6 +133,8 @@ public:
     // Display-text data whose name replaces the display name, even when empty.
     host::ExtraTextDisplay* SetDisplayText(host::Reference* reference, std::string_view text);
     host::ExtraTextDisplay* SetDisplayText(host::Reference* reference, host::PooledString text);
+    // Whether the list is one the world made (a reference's); the game trusts any it is given.
+    bool IsExtraDataList(const host::ExtraDataList* list) const;
 
     // What the host's display-name function gives: by default the base's full name (null when
     // the base has no full-name component), else the text set here, or null after SetNoDisplayName.
@@ -143,8 +182,10 @@ private:
     const ReferenceState& StateOf(const host::Reference* reference) const;
     host::ExtraDataItem* AddExtraItem(host::Reference* reference, host::ExtraType type,
                                       std::size_t size);
+    host::ExtraDataList* NewExtraDataList();
     host::ExtraDataItem* FindOrAddExtra(host::Reference* reference, host::ExtraType type,
                                         std::size_t size);
+    void AddToFileList(host::FileRecord* file);
     void PublishFiles();
 
     HostImage& image_;
@@ -155,12 +196,15 @@ private:
     std::unordered_map<const host::FullNameComponent*, std::string> shownFullNames_;
     std::unordered_map<const host::Reference*, ReferenceState> references_;
     std::unordered_map<std::uint32_t, host::Reference*> handles_;
+    std::unordered_set<const host::ExtraDataList*> extraDataLists_;
     std::uint32_t nextHandle_;
 
     void* dataHandler_ = nullptr;              // the runtime's data handler shape
-    std::vector<host::FileRecord*> allFiles_;  // load order; null for a node without a record
-    std::vector<host::FileRecord*> regular_;
-    std::vector<host::FileRecord*> light_;
+    std::vector<host::FileRecord*> fileList_;  // the list of all files; null: no record
+    std::map<std::string, host::FileRecord*, FileNameOrder> filesByName_;
+    bool fileListOrderGiven_ = false;
+    std::vector<host::FileRecord*> regular_;  // by load-order number; null: an empty slot
+    std::vector<host::FileRecord*> light_;    // by light-file number; null: an empty slot
     std::vector<host::HostListNode<host::FileRecord>*> fileNodes_;  // the nodes after the head
 };
 

@@ -31,6 +31,34 @@ constexpr std::array<std::string_view, host::kFormTypeCount> kSignatures = {
 };
 // clang-format on
 
+// A signature's type, at compile time: a misspelt one does not compile.
+consteval std::uint8_t TypeOf(std::string_view signature) {
+    const auto found = std::find(kSignatures.begin(), kSignatures.end(), signature);
+    if (found == kSignatures.end()) {
+        throw "unknown record signature";
+    }
+    return static_cast<std::uint8_t>(found - kSignatures.begin());
+}
+
+// Kinds with a full-name component whose place no known layout gives. Our own choice: right
+// after the bound-object data (0x68) in objects that can be placed, right after the form (0x20)
+// in the others.
+constexpr std::size_t kBoundObjectFullNameAt = 0x68;
+constexpr std::size_t kOtherFullNameAt = 0x20;
+constexpr std::array kBoundObjectsWithFullName = {
+    TypeOf("ACTI"), TypeOf("TACT"), TypeOf("BOOK"), TypeOf("CONT"), TypeOf("DOOR"), TypeOf("LIGH"),
+    TypeOf("MISC"), TypeOf("MSTT"), TypeOf("FURN"), TypeOf("KEYM"), TypeOf("NOTE"), TypeOf("PROJ"),
+    TypeOf("HAZD"), TypeOf("TERM"), TypeOf("FLOR"), TypeOf("TREE"), TypeOf("EXPL"), TypeOf("CMPO"),
+};
+constexpr std::array kOtherFormsWithFullName = {
+    TypeOf("CLAS"), TypeOf("EYES"), TypeOf("HDPT"), TypeOf("QUST"),
+    TypeOf("DIAL"), TypeOf("MESG"), TypeOf("OMOD"),
+};
+
+constexpr bool Contains(const auto& types, host::FormType type) {
+    return std::find(types.begin(), types.end(), static_cast<std::uint8_t>(type)) != types.end();
+}
+
 // Kinds the layouts do not declare in full still get room for every component the plugin may
 // look for at a fixed offset; the armour's keywords lie furthest out.
 constexpr std::size_t kMinimumFormSize = 0x300;
@@ -98,9 +126,18 @@ std::optional<std::size_t> FullNameOffset(host::FormType type) {
             return at::kArmor;
         case FormType::Ammunition:
             return at::kAmmunition;
+        case FormType::ActorValue:  // the layout puts its name at 0x28
+            return offsetof(host::ActorValueInfo, fullName) - host::kFullNameInComponent;
         default:
-            return std::nullopt;
+            break;
     }
+    if (Contains(kBoundObjectsWithFullName, type)) {
+        return kBoundObjectFullNameAt;
+    }
+    if (Contains(kOtherFormsWithFullName, type)) {
+        return kOtherFullNameAt;
+    }
+    return std::nullopt;
 }
 
 std::size_t FormAllocationSize(host::FormType type) {

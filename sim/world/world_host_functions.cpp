@@ -1,6 +1,8 @@
 #include "world/world_host_functions.h"
 
 #include <atomic>
+#include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -36,7 +38,7 @@ World& TheWorld() {
 }
 
 Descriptor DescriptorAt(const HostImage& image, const void* descriptor) {
-    const host::HostOffsetColumn& column = image.Column();
+    const AddressColumn& column = image.Column();
     const struct {
         std::uintptr_t offset;
         Descriptor descriptor;
@@ -93,8 +95,39 @@ bool HOSTCALL ReferenceFromHandle(const std::uint32_t* handleLocation, host::Ref
     return reference != nullptr;
 }
 
+// A wrong argument the game would rely on: one line naming the host function and the value.
+[[noreturn]] __attribute__((format(printf, 2, 3))) void Stop(const char* role, const char* format,
+                                                             ...) {
+    std::va_list arguments;
+    va_start(arguments, format);
+    std::fprintf(stderr, "simulated game: %s: ", role);
+    std::vfprintf(stderr, format, arguments);
+    std::fprintf(stderr, "\n");
+    va_end(arguments);
+    std::abort();
+}
+
+// The game reads the presence bits unchecked: a type past them reads beyond the bytes.
+constexpr unsigned kExtraTypesWithPresenceBits = host::kExtraPresenceBytes * 8;
+
+bool PresenceBitSet(const host::ExtraDataList& list, std::uint8_t type) {
+    return (list.presence[type >> 3] & (1u << (type & 7))) != 0;
+}
+
+// The game trusts the presence bits: a clear bit answers null without walking the chain.
 host::ExtraDataItem* HOSTCALL FindExtraDataByType(host::ExtraDataList* list, std::uint8_t type) {
+    constexpr const char* kRole = "FindExtraDataByType";
     if (list == nullptr) {
+        Stop(kRole, "a null extra-data list");
+    }
+    if (!TheWorld().IsExtraDataList(list)) {
+        Stop(kRole, "%p is not an extra-data list of the world", static_cast<void*>(list));
+    }
+    if (type >= kExtraTypesWithPresenceBits) {
+        Stop(kRole, "type 0x%02X is past the presence bits (0x%zX bytes)", type,
+             host::kExtraPresenceBytes);
+    }
+    if (!PresenceBitSet(*list, type)) {
         return nullptr;
     }
     for (host::ExtraDataItem* item = list->head; item != nullptr; item = item->next) {
@@ -105,16 +138,40 @@ host::ExtraDataItem* HOSTCALL FindExtraDataByType(host::ExtraDataList* list, std
     return nullptr;
 }
 
+// The cast's two integer arguments: the game's callers always pass 0 for both.
+void CheckCastFlag(const char* which, std::int32_t value) {
+    if (value != 0) {
+        Stop("CheckedDowncast", "the %s argument is %d, not 0", which, static_cast<int>(value));
+    }
+}
+
+// A descriptor the image does not know would send the game's cast through garbage.
+Descriptor KnownDescriptor(const HostImage& image, const void* descriptor, const char* which) {
+    const Descriptor known = DescriptorAt(image, descriptor);
+    if (known != Descriptor::Unknown) {
+        return known;
+    }
+    const auto address = reinterpret_cast<std::uintptr_t>(descriptor);
+    if (address >= image.Base() && address - image.Base() < HostImage::kSize) {
+        Stop("CheckedDowncast", "the %s descriptor host base + 0x%zX is not a type descriptor",
+             which, static_cast<std::size_t>(address - image.Base()));
+    }
+    Stop("CheckedDowncast", "the %s descriptor %p is outside the host image", which, descriptor);
+}
+
 // The game's run-time cast: the source descriptor says what `object` is seen as, the target what
 // it is wanted as. A full-name target gives the component inside the form.
-void* HOSTCALL CheckedDowncast(void* object, std::int32_t, const void* source, const void* target,
-                               std::int32_t) {
+void* HOSTCALL CheckedDowncast(void* object, std::int32_t second, const void* source,
+                               const void* target, std::int32_t fifth) {
     World& world = TheWorld();
+    CheckCastFlag("2nd", second);
+    CheckCastFlag("5th", fifth);
+    const Descriptor seenAs = KnownDescriptor(world.Image(), source, "source");
+    const Descriptor wanted = KnownDescriptor(world.Image(), target, "target");
     const std::optional<host::FormType> kind = world.KindOf(object);
-    if (!kind || !IsA(*kind, DescriptorAt(world.Image(), source))) {
+    if (!kind || !IsA(*kind, seenAs)) {
         return nullptr;
     }
-    const Descriptor wanted = DescriptorAt(world.Image(), target);
     if (wanted == Descriptor::FullName) {
         return world.FullNameOf(static_cast<host::Form*>(object));
     }
@@ -132,7 +189,7 @@ host::Form* HOSTCALL FormFromID(std::uint32_t formId) {
 }  // namespace
 
 void InstallWorldHostFunctions(HostImage& image) {
-    const host::HostOffsetColumn& column = image.Column();
+    const AddressColumn& column = image.Column();
     image.SetFunction(column.ReferenceFromHandle,
                       reinterpret_cast<const void*>(&ReferenceFromHandle));
     image.SetFunction(column.FindExtraDataByType,

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "host/layouts/references.h"
+#include "image/game_slots.h"
 #include "world/world.h"
 
 namespace sim {
@@ -60,10 +61,10 @@ template <Table table>
 std::array<const void*, kSlotCount> MakeTable() {
     std::array<const void*, kSlotCount> slots = UnbuiltTable<table>();
     if constexpr (table == Table::FullName) {
-        slots[host::FullNameComponent::kTextSlot] = reinterpret_cast<const void*>(&FullNameText);
+        slots[slots::kFullNameText] = reinterpret_cast<const void*>(&FullNameText);
     }
     if constexpr (table == Table::HandlePart) {
-        slots[host::Reference::kDestroySlot] = reinterpret_cast<const void*>(&DestroyReference);
+        slots[slots::kHandleCountDestroy] = reinterpret_cast<const void*>(&DestroyReference);
     }
     return slots;
 }

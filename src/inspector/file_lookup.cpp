@@ -26,26 +26,38 @@ const host::FileRecord* ListedFile(const host::Form* form, Which which) {
     return files->files[which == Which::First ? 0 : files->count - 1];
 }
 
-// The data handler's record of the same file: a per-thread copy is a different record that
-// shares the identity word.
-const host::FileRecord* MatchLoadedFile(const host::DataHandler* dataHandler,
-                                        const host::FileRecord* listed) {
-    const std::uint64_t identity = host::FileIdentityWord(*listed);
+// The records the identity search runs over: on 1.9.4 the fixed table of loaded files, else the
+// list of every file (loaded or not). Either may hold nulls.
+template <typename Matches>
+const host::FileRecord* FirstSearchedFile(const host::DataHandler* dataHandler, Matches matches) {
 #if defined(ZEPHYRLENS_RUNTIME_1_9_4)
     for (const host::FileRecord* loaded : dataHandler->files.loaded) {
-        if (loaded != nullptr && host::FileIdentityWord(*loaded) == identity) {
+        if (loaded != nullptr && matches(*loaded)) {
             return loaded;
         }
     }
 #else
     for (const host::HostListNode<host::FileRecord>* node = &dataHandler->allFiles; node != nullptr;
          node = node->next) {
-        if (node->item != nullptr && host::FileIdentityWord(*node->item) == identity) {
+        if (node->item != nullptr && matches(*node->item)) {
             return node->item;
         }
     }
 #endif
     return nullptr;
+}
+
+// The data handler's record of the same file: the very record when it is there, else the first
+// that shares its identity (a per-thread copy is a different record of the same file).
+const host::FileRecord* MatchLoadedFile(const host::DataHandler* dataHandler,
+                                        const host::FileRecord* listed) {
+    if (const host::FileRecord* same = FirstSearchedFile(
+            dataHandler, [listed](const host::FileRecord& file) { return &file == listed; })) {
+        return same;
+    }
+    return FirstSearchedFile(dataHandler, [listed](const host::FileRecord& file) {
+        return host::SameFileIdentity(file, *listed);
+    });
 }
 
 #if defined(ZEPHYRLENS_RUNTIME_1_9_4)

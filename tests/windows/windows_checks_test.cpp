@@ -1,6 +1,6 @@
 // What only the real Windows API can answer, with the shipped DLL: the log's deny-write sharing,
-// the version box, and the translation file at its path relative to the game's folder. Each test
-// runs in a wine process of its own.
+// the documents-folder lookup, the version box, and the translation file at its path relative to
+// the game's folder. Each test runs in a wine process of its own.
 
 #include <gtest/gtest.h>
 #include <share.h>
@@ -116,6 +116,17 @@ TEST_P(WindowsGameTest, LogLinesEndInCarriageReturnLineFeed) {
         }
     }
     EXPECT_EQ(lineFeeds, 1u + 87u);
+}
+
+// The plugin asks the real shell for the documents folder alone, with the create flag, so that
+// a user whose documents folder is not there yet still gets a log.
+TEST_P(WindowsGameTest, DocumentsFolderIsAskedForWithTheCreateFlag) {
+    StartPlugin();
+
+    ASSERT_EQ(sim::FolderRequests().size(), 1u);
+    EXPECT_EQ(sim::FolderRequests()[0].folder, 0x0005);
+    EXPECT_EQ(sim::FolderRequests()[0].flags, 0x8000);
+    EXPECT_EQ(FirstLine(LogPath()), VersionLine());
 }
 
 // Any other runtime: the message box, with the required version, before anything else.

@@ -83,8 +83,9 @@ std::vector<std::string> ReadLines(const fs::path& path) {
     return lines;
 }
 
+// None when the plugin left the result slot as the game passed it.
 std::optional<sim::UiTree> Answer(sim::UiTree tree) {
-    if (tree.kind == sim::UiKind::Undefined) {
+    if (sim::LeftAsPassed(tree)) {
         return std::nullopt;
     }
     return tree;

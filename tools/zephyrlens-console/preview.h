@@ -19,7 +19,7 @@ struct Options {
 };
 
 struct Answers {
-    std::optional<sim::UiTree> baseData;   // none when the result was left undefined
+    std::optional<sim::UiTree> baseData;   // none when the plugin left the result unset
     std::optional<sim::UiTree> extraData;  // likewise
     std::vector<std::string> log;          // the lines of the plugin's log file
 };

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "host/layouts/building_blocks.h"
 #include "host/layouts/forms.h"
@@ -34,13 +33,12 @@ static_assert(offsetof(FileRecord, compileIndex) == 0x370);
 static_assert(offsetof(FileRecord, lightIndex) == 0x372);
 static_assert(offsetof(FileRecord, author) == 0x378);
 
-// The 64-bit word that a form's file record and the data handler's record of the same file share,
-// for when the two are not the same pointer. Layout of our own choosing: nothing known fixes it;
-// we take the word holding the compile and light indexes.
-inline std::uint64_t FileIdentityWord(const FileRecord& file) {
-    std::uint64_t word;
-    std::memcpy(&word, &file.compileIndex, sizeof word);
-    return word;
+// What a form's file record shares with the data handler's record of the same file when the two
+// are not the same pointer (a per-thread copy): the compile index and, on runtimes with light
+// files, the light-file index. Nothing known fixes it; this is our reading. The bytes around them
+// are padding and may differ between copies.
+inline bool SameFileIdentity(const FileRecord& a, const FileRecord& b, bool withLightIndex) {
+    return a.compileIndex == b.compileIndex && (!withLightIndex || a.lightIndex == b.lightIndex);
 }
 
 inline constexpr std::size_t kFormTypeCount = 159;
@@ -89,14 +87,21 @@ static_assert(offsetof(DataHandler_1_9_4, files) + offsetof(DataHandlerFiles_1_9
               0xFC8);
 static_assert(sizeof(DataHandler_1_9_4) == 0x17C0);
 
-// The shape this build reads.
+// The shape this build reads. Runtime 1.9.4 has no light files: the light-file index is padding
+// there.
 #if defined(ZEPHYRLENS_RUNTIME_1_10_26)
 using DataHandlerFiles = DataHandlerFiles_1_10_26;
+inline constexpr bool kHasLightFiles = true;
 #elif defined(ZEPHYRLENS_RUNTIME_1_9_4)
 using DataHandlerFiles = DataHandlerFiles_1_9_4;
+inline constexpr bool kHasLightFiles = false;
 #endif
 #if defined(ZEPHYRLENS_RUNTIME_1_10_26) || defined(ZEPHYRLENS_RUNTIME_1_9_4)
 using DataHandler = BasicDataHandler<DataHandlerFiles>;
+
+inline bool SameFileIdentity(const FileRecord& a, const FileRecord& b) {
+    return SameFileIdentity(a, b, kHasLightFiles);
+}
 #endif
 
 }  // namespace host

@@ -110,7 +110,16 @@ TEST_F(ConsolePreviewTest, DefaultScenarioAsJson) {
     "refMemory": "[0-9A-F]{16}",
     "baseLastChangeModName": "ZephyrTweaks\.esp"
   \},
-  "extraData": null,
+  "extraData": \[
+    \{
+      "text": "name: Wasteland Drifter",
+      "filterFlag": 2
+    \},
+[\s\S]*
+      "text": "memory: 0x[0-9A-F]+",
+      "filterFlag": 2
+    \}
+  \],
   "log": \[
     "Zephyrlens: 010[01]00[01]0",
     "EXTRAINFO_ID=ID",

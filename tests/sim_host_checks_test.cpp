@@ -149,6 +149,63 @@ TEST_P(HostChecksTest, ExtraDataLookupTrustsThePresenceBitsThenWalksTheChain) {
     EXPECT_EQ(FindExtra(list, 0xD7), nullptr);
 }
 
+// The game reads an actor's or reference's own data, and an actor value's: anything else given
+// would be misread.
+TEST_P(HostChecksTest, LevelPlacesAndActorValuesStopOnAnythingButTheWorldsOwn) {
+    host::Npc* base = world_.AddNpc(0x00020593);
+    host::Actor* actor = world_.AddActor(0x0010C3F1, base);
+    host::Reference* door = world_.AddReference(0x0010C3F2, nullptr);
+    host::Form* cell = world_.AddForm(host::FormType::Cell, 0x0000D8E1);
+    host::Actor stranger{};  // laid out like an actor, but not the world's
+    const auto& column = image_.Column();
+    using Level = std::uint16_t(HOSTCALL*)(void*);
+    using Place = void*(HOSTCALL*)(void*);
+    const auto level = [&](void* object) { Function<Level>(column.ActorLevel)(object); };
+    const auto place = [&](std::uintptr_t offset, void* object) {
+        Function<Place>(offset)(object);
+    };
+    const auto currentValue = [&](const void* actorValue) {
+        const auto* table = static_cast<void* const*>(actor->reference.actorValueOwnerPart);
+        reinterpret_cast<host::Reference::CurrentActorValue>(
+            table[host::Reference::kCurrentActorValueSlot])(
+            &actor->reference.actorValueOwnerPart,
+            static_cast<const host::ActorValueInfo*>(actorValue));
+    };
+
+    const struct {
+        const char* name;
+        std::function<void()> call;
+        const char* line;
+    } cases[] = {
+        {"level of null", [&] { level(nullptr); }, "ActorLevel: .* is not an actor of the world"},
+        {"level of a plain reference", [&] { level(door); },
+         "ActorLevel: .* is not an actor of the world"},
+        {"level of an actor base", [&] { level(base); },
+         "ActorLevel: .* is not an actor of the world"},
+        {"level of a stranger", [&] { level(&stranger); },
+         "ActorLevel: .* is not an actor of the world"},
+        {"location of null", [&] { place(column.ReferenceCurrentLocation, nullptr); },
+         "ReferenceCurrentLocation: .* is not a reference of the world"},
+        {"location of a cell", [&] { place(column.ReferenceCurrentLocation, cell); },
+         "ReferenceCurrentLocation: .* is not a reference of the world"},
+        {"worldspace of an actor base", [&] { place(column.ReferenceWorldspace, base); },
+         "ReferenceWorldspace: .* is not a reference of the world"},
+        {"encounter zone of a stranger", [&] { place(column.ReferenceEncounterZone, &stranger); },
+         "ReferenceEncounterZone: .* is not a reference of the world"},
+        {"current value of null", [&] { currentValue(nullptr); },
+         "actor-value current value: .* is not an actor-value form of the world"},
+        {"current value of a cell", [&] { currentValue(cell); },
+         "actor-value current value: .* is not an actor-value form of the world"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DEATH(c.call(), std::string("^simulated game: ") + c.line + "\n$") << c.name;
+    }
+
+    // The world's own answer.
+    EXPECT_EQ(Function<Level>(column.ActorLevel)(actor), 1);
+    EXPECT_EQ(Function<Place>(column.ReferenceWorldspace)(door), nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Runtimes, HostChecksTest, ::testing::ValuesIn(sim::kRuntimes),
                          testing_support::RuntimeTestName);
 

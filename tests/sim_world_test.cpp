@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -36,6 +37,10 @@ using CheckedDowncastFunction = void*(HOSTCALL*)(void*, std::int32_t, const void
                                                  std::int32_t);
 using ReferenceDisplayNameFunction = const char*(HOSTCALL*)(host::Reference*);
 using FormFromIdFunction = host::Form*(HOSTCALL*)(std::uint32_t);
+using ActorLevelFunction = std::uint16_t(HOSTCALL*)(host::Actor*);
+using WellKnownActorValuesFunction = const host::WellKnownActorValueTable*(HOSTCALL*)();
+template <typename Place>
+using ReferencePlaceFunction = Place*(HOSTCALL*)(host::Reference*);
 
 // The host's functions and globals, reached as the plugin reaches them: base plus offset.
 class Host {
@@ -66,6 +71,24 @@ public:
     host::Form* FormFromId(std::uint32_t formId) const {
         return Function<FormFromIdFunction>(column_.FormFromID)(formId);
     }
+    std::uint16_t Level(host::Actor* actor) const {
+        return Function<ActorLevelFunction>(column_.ActorLevel)(actor);
+    }
+    const host::WellKnownActorValueTable* WellKnownActorValues() const {
+        return Function<WellKnownActorValuesFunction>(column_.WellKnownActorValues)();
+    }
+    host::Location* Location(host::Reference* reference) const {
+        return Function<ReferencePlaceFunction<host::Location>>(column_.ReferenceCurrentLocation)(
+            reference);
+    }
+    host::Worldspace* Worldspace(host::Reference* reference) const {
+        return Function<ReferencePlaceFunction<host::Worldspace>>(column_.ReferenceWorldspace)(
+            reference);
+    }
+    host::EncounterZone* EncounterZone(host::Reference* reference) const {
+        return Function<ReferencePlaceFunction<host::EncounterZone>>(
+            column_.ReferenceEncounterZone)(reference);
+    }
     template <typename DataHandler>
     DataHandler* Files() const {
         return *image_.At<DataHandler*>(column_.DataHandlerGlobal);
@@ -86,6 +109,20 @@ const char* NameThroughSlot(const host::FullNameComponent* fullName) {
     const auto* table = static_cast<void* const*>(fullName->vtable);
     return reinterpret_cast<host::FullNameComponent::Text>(
         table[host::FullNameComponent::kTextSlot])(fullName);
+}
+
+// The current value through the actor-value owner part's own slot, as the game gives it.
+float CurrentValueThroughSlot(host::Reference* reference, const host::Form* actorValue) {
+    const auto* table = static_cast<void* const*>(reference->actorValueOwnerPart);
+    return reinterpret_cast<host::Reference::CurrentActorValue>(
+        table[host::Reference::kCurrentActorValueSlot])(
+        &reference->actorValueOwnerPart, reinterpret_cast<const host::ActorValueInfo*>(actorValue));
+}
+
+std::uint32_t Bits(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
 }
 
 std::string FormId(std::uint32_t formId) {
@@ -255,6 +292,9 @@ TEST_P(WorldTest, CastToAFormClassGivesTheFormOnlyWhenItIsOne) {
          worldspace},
         {"race seen as race, to full name", race, column.RaceTypeDescriptor,
          column.FullNameTypeDescriptor, reinterpret_cast<char*>(race) + host::full_name_at::kRace},
+        {"worldspace seen as worldspace, to full name", worldspace, column.WorldspaceTypeDescriptor,
+         column.FullNameTypeDescriptor,
+         reinterpret_cast<char*>(worldspace) + host::full_name_at::kWorldspace},
         {"npc seen as race", npc, column.RaceTypeDescriptor, column.FullNameTypeDescriptor,
          nullptr},
         {"not a form", &notAForm, column.FormTypeDescriptor, column.FullNameTypeDescriptor,
@@ -365,6 +405,72 @@ TEST_P(WorldTest, FormFileListIsAbsentEmptyOrInLoadOrder) {
     EXPECT_EQ(changed->files->files[1], mod);
 }
 
+// Health is there before anything is added, and the game's table leads to it at 0xD8.
+TEST_P(WorldTest, HealthIsAlwaysThereAndTheWellKnownTableHoldsIt) {
+    host::Form* health = world_.HealthActorValue();
+    ASSERT_NE(health, nullptr);
+    EXPECT_EQ(health->formId, 0x000002D4u);
+    EXPECT_EQ(health->formType, Kind("AVIF"));
+    EXPECT_EQ(host_.FormFromId(0x000002D4), health);
+    EXPECT_STREQ(NameThroughSlot(host_.FullNameOf(health)), "Health");
+
+    const auto* table = reinterpret_cast<const std::byte*>(host_.WellKnownActorValues());
+    ASSERT_NE(table, nullptr);
+    host::Form* atHealth = nullptr;
+    std::memcpy(&atHealth, table + 0xD8, sizeof atHealth);
+    EXPECT_EQ(atHealth, health);
+    EXPECT_EQ(host_.WellKnownActorValues(), host_.WellKnownActorValues());
+
+    EXPECT_EQ(host_.FormFromId(0x000002D5), nullptr);
+    host::Form* actionPoints = world_.AddForm(Kind("AVIF"), 0x000002D5);
+    EXPECT_EQ(host_.FormFromId(0x000002D5), actionPoints);
+}
+
+// Two actors, so that a value, level or place that lands on the wrong one shows.
+TEST_P(WorldTest, LevelsValuesAndPlacesAreEachActorsOwn) {
+    host::Npc* base = world_.AddNpc(0x00020593);
+    host::Actor* first = world_.AddActor(0x0010C3F1, base);
+    host::Actor* second = world_.AddActor(0x0010C3F2, base);
+    host::Reference* door = world_.AddReference(0x0010C3F3, world_.AddForm(Kind("DOOR"), 0x100));
+    host::Form* health = world_.HealthActorValue();
+    host::Form* actionPoints = world_.AddForm(Kind("AVIF"), 0x000002D5);
+    auto* location = reinterpret_cast<host::Location*>(world_.AddForm(Kind("LCTN"), 0x200));
+    auto* worldspace = reinterpret_cast<host::Worldspace*>(world_.AddForm(Kind("WRLD"), 0x201));
+    auto* zone = reinterpret_cast<host::EncounterZone*>(world_.AddForm(Kind("ECZN"), 0x202));
+
+    EXPECT_EQ(host_.Level(first), 1);
+    EXPECT_EQ(CurrentValueThroughSlot(&first->reference, health), 0.0f);
+    for (host::Reference* reference : {&first->reference, door}) {
+        EXPECT_EQ(host_.Location(reference), nullptr);
+        EXPECT_EQ(host_.Worldspace(reference), nullptr);
+        EXPECT_EQ(host_.EncounterZone(reference), nullptr);
+    }
+
+    world_.SetActorLevel(first, 65535);
+    world_.SetActorLevel(second, 7);
+    world_.SetActorValue(first, health, 37.9f);
+    world_.SetActorValue(first, actionPoints, -0.5f);
+    world_.SetActorValue(second, health, -12.25f);
+    world_.SetCurrentLocation(&first->reference, location);
+    world_.SetWorldspace(&first->reference, worldspace);
+    world_.SetEncounterZone(&first->reference, zone);
+    world_.SetWorldspace(door, worldspace);
+
+    EXPECT_EQ(host_.Level(first), 65535);
+    EXPECT_EQ(host_.Level(second), 7);
+    EXPECT_EQ(Bits(CurrentValueThroughSlot(&first->reference, health)), Bits(37.9f));
+    EXPECT_EQ(CurrentValueThroughSlot(&first->reference, actionPoints), -0.5f);
+    EXPECT_EQ(CurrentValueThroughSlot(&second->reference, health), -12.25f);
+    EXPECT_EQ(CurrentValueThroughSlot(&second->reference, actionPoints), 0.0f);
+    EXPECT_EQ(host_.Location(&first->reference), location);
+    EXPECT_EQ(host_.Worldspace(&first->reference), worldspace);
+    EXPECT_EQ(host_.EncounterZone(&first->reference), zone);
+    EXPECT_EQ(host_.Location(&second->reference), nullptr);
+    EXPECT_EQ(host_.Worldspace(&second->reference), nullptr);
+    EXPECT_EQ(host_.Worldspace(door), worldspace);
+    EXPECT_EQ(host_.EncounterZone(door), nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Runtimes, WorldTest, ::testing::ValuesIn(sim::kRuntimes),
                          testing_support::RuntimeTestName);
 
@@ -461,6 +567,11 @@ std::string FileText(const host::FileRecord* file) {
     return std::string(file->name) + identity + (file->threadCopyParent ? "(copy) " : " ");
 }
 
+template <typename Place>
+std::string FormIdOrNone(const Place* place) {
+    return place != nullptr ? FormId(reinterpret_cast<const host::Form*>(place)->formId) : "none";
+}
+
 // Everything the plugin can read of a world, as text, so that two worlds can be compared.
 std::string Describe(const sim::World& world) {
     const Host host(world.Image());
@@ -500,6 +611,41 @@ std::string Describe(const sim::World& world) {
                 out << " text '" << sim::PooledStringText(text->name) << "'";
             }
             out << " count " << world.CountWord(reference);
+            out << " at " << std::hex;
+            for (const float value :
+                 {reference->position.x, reference->position.y, reference->position.z,
+                  reference->rotation.x, reference->rotation.y, reference->rotation.z}) {
+                out << Bits(value) << " ";
+            }
+            out << std::dec;
+            out << "cell " << FormIdOrNone(reference->parentCell) << " location "
+                << FormIdOrNone(host.Location(reference)) << " worldspace "
+                << FormIdOrNone(host.Worldspace(reference)) << " zone "
+                << FormIdOrNone(host.EncounterZone(reference));
+            if (form->formType == host::FormType::Actor) {
+                auto* actor = reinterpret_cast<host::Actor*>(reference);
+                out << " race " << FormIdOrNone(actor->race) << " level " << host.Level(actor);
+                for (host::Form* actorValue : world.Forms()) {
+                    if (actorValue->formType == host::FormType::ActorValue) {
+                        out << " value " << FormId(actorValue->formId) << "=" << std::hex
+                            << Bits(CurrentValueThroughSlot(reference, actorValue)) << std::dec;
+                    }
+                }
+            }
+        }
+        if (form->formType == host::FormType::Npc) {
+            const host::ActorBaseData& data = reinterpret_cast<host::Npc*>(form)->baseData;
+            out << " flags " << std::hex << data.flags << std::dec << " level " << data.level
+                << " min " << data.minLevel << " max " << data.maxLevel;
+        }
+        if (form->formType == host::FormType::Cell) {
+            out << " cell flags " << reinterpret_cast<host::Cell*>(form)->flags;
+        }
+        if (form->formType == host::FormType::EncounterZone) {
+            const auto* zone = reinterpret_cast<host::EncounterZone*>(form);
+            out << " zone min " << int(zone->minLevel) << " max " << int(zone->maxLevel)
+                << " current " << zone->currentLevel << " flags " << int(zone->flags)
+                << " location " << FormIdOrNone(zone->location);
         }
         out << "\n";
     }
@@ -549,13 +695,33 @@ constexpr const char* kSmallScenario = R"json({
     {"id": "FE000805", "type": "WEAP", "name": "Signal Flare Pistol", "files": []},
     {"id": "0001F3A4", "type": "CONT", "name": "Footlocker", "shownName": "Old Footlocker",
      "files": ["Fallout4.esm", {"record": "Elsewhere.esp", "compileIndex": 64, "lightIndex": 2}]},
-    {"id": "00000A01", "type": "QUST", "shownName": "Unmarked Quest"}
+    {"id": "00000A01", "type": "QUST", "shownName": "Unmarked Quest"},
+    {"id": "00020594", "type": "NPC_", "flags": "0x800008A3", "level": 1500, "minLevel": 65535,
+     "maxLevel": 40},
+    {"id": "00013746", "type": "RACE", "name": "Human"},
+    {"id": "000002D5", "type": "AVIF", "name": "Action Points"},
+    {"id": "000002D4", "type": "AVIF", "files": ["Fallout4.esm"]},
+    {"id": "0000003C", "type": "WRLD", "name": "Commonwealth"},
+    {"id": "0000D8E1", "type": "CELL", "interior": true},
+    {"id": "0000D8E2", "type": "CELL", "interior": false},
+    {"id": "0001F229", "type": "ECZN", "minLevel": 200, "maxLevel": 255, "currentLevel": 65535,
+     "flags": 13, "location": "0001F228"},
+    {"id": "0001F22A", "type": "ECZN", "flags": "0x2"},
+    {"id": "0001F228", "type": "LCTN", "name": "Sanctuary Hills"}
   ],
   "references": [
     {"id": "0010C3F1", "base": "FF000A2C", "files": ["Fallout4.esm"], "leveledBase": "00020593"},
     {"id": "FF001A2B", "type": "REFR", "base": "FE000805", "displayText": ""},
     {"id": "FF001A2C", "base": "0001F3A4", "displayName": "Footlocker", "leveledBase": null},
-    {"id": "FF001A2D", "base": "FE000805", "displayName": null}
+    {"id": "FF001A2D", "base": "FE000805", "displayName": null,
+     "position": [0.125, "-0.0", "inf"], "rotation": ["NaN", "-inf", -1234.5678],
+     "cell": "0000D8E2", "worldspace": "0000003C", "encounterZone": "0001F22A"},
+    {"id": "0010C3F2", "base": "00020594", "race": "00013746", "level": 65535,
+     "actorValues": {"000002D4": 37.9, "comment": "health first", "000002D5": -3},
+     "position": [2.675, 2048, -1e30], "rotation": [0, 1.5, -0.0],
+     "cell": "0000D8E1", "location": "0001F228", "worldspace": "0000003C",
+     "encounterZone": "0001F229"},
+    {"id": "0010C3F3", "base": "00020594", "race": null, "level": 0}
   ],
   "selected": "0010C3F1"
 })json";
@@ -589,7 +755,57 @@ void BuildSmallScenario(sim::World& world) {
     host::Reference* footlocker = world.AddReference(0xFF001A2C, crate);
     world.SetDisplayName(footlocker, "Footlocker");
     world.SetLeveledBase(footlocker, nullptr);
-    world.SetNoDisplayName(world.AddReference(0xFF001A2D, pistol));
+    host::Npc* settler = world.AddNpc(0x00020594);
+    settler->baseData.flags = 0x800008A3;
+    settler->baseData.level = 1500;
+    settler->baseData.minLevel = 65535;
+    settler->baseData.maxLevel = 40;
+    auto* human = reinterpret_cast<host::Race*>(world.AddForm(host::FormType::Race, 0x00013746));
+    world.SetFullName(&human->form, "Human");
+    host::Form* actionPoints = world.AddForm(host::FormType::ActorValue, 0x000002D5);
+    world.SetFullName(actionPoints, "Action Points");
+    world.SetFiles(world.HealthActorValue(), {master});
+    auto* commonwealth =
+        reinterpret_cast<host::Worldspace*>(world.AddForm(host::FormType::Worldspace, 0x3C));
+    world.SetFullName(&commonwealth->form, "Commonwealth");
+    auto* vault = reinterpret_cast<host::Cell*>(world.AddForm(host::FormType::Cell, 0xD8E1));
+    vault->flags = host::Cell::kFlagInterior;
+    auto* outside = reinterpret_cast<host::Cell*>(world.AddForm(host::FormType::Cell, 0xD8E2));
+    auto* zone = reinterpret_cast<host::EncounterZone*>(
+        world.AddForm(host::FormType::EncounterZone, 0x1F229));
+    zone->minLevel = 200;
+    zone->maxLevel = 255;
+    zone->currentLevel = 65535;
+    zone->flags = 13;
+    auto* wildZone = reinterpret_cast<host::EncounterZone*>(
+        world.AddForm(host::FormType::EncounterZone, 0x1F22A));
+    wildZone->flags = 2;
+    auto* sanctuary =
+        reinterpret_cast<host::Location*>(world.AddForm(host::FormType::Location, 0x1F228));
+    world.SetFullName(&sanctuary->form, "Sanctuary Hills");
+    zone->location = sanctuary;
+
+    host::Reference* dropped = world.AddReference(0xFF001A2D, pistol);
+    world.SetNoDisplayName(dropped);
+    dropped->position = {0.125f, -0.0f, std::numeric_limits<float>::infinity()};
+    dropped->rotation = {std::numeric_limits<float>::quiet_NaN(),
+                         -std::numeric_limits<float>::infinity(), -1234.5678f};
+    dropped->parentCell = outside;
+    world.SetWorldspace(dropped, commonwealth);
+    world.SetEncounterZone(dropped, wildZone);
+
+    host::Actor* placed = world.AddActor(0x0010C3F2, settler);
+    placed->race = human;
+    world.SetActorLevel(placed, 65535);
+    world.SetActorValue(placed, world.HealthActorValue(), 37.9f);
+    world.SetActorValue(placed, actionPoints, -3.0f);
+    placed->reference.position = {2.675f, 2048.0f, -1e30f};
+    placed->reference.rotation = {0.0f, 1.5f, -0.0f};
+    placed->reference.parentCell = vault;
+    world.SetCurrentLocation(&placed->reference, sanctuary);
+    world.SetWorldspace(&placed->reference, commonwealth);
+    world.SetEncounterZone(&placed->reference, zone);
+    world.SetActorLevel(world.AddActor(0x0010C3F3, settler), 0);
     world.SelectInConsole(actor);
 }
 
@@ -739,6 +955,120 @@ TEST(ScenarioMistakes, EachGivesOneLineAndLeavesTheWorldUnchanged) {
         {R"({"forms": [{"id": "00012E46", "type": "STAT"}], "selected": "00012E46"})",
          "scenario: the selected form 00012E46 is not a reference"},
         {R"({"selected": "00012E47"})", "scenario: the selected form 00012E47 is not defined"},
+        // The world's own health actor value.
+        {R"({"forms": [{"id": "000002D4", "type": "NPC_"}]})",
+         "form 000002D4: the game's health actor value is an AVIF, not NPC_"},
+        {R"({"forms": [{"id": "000002D4", "type": "AVIF"}, {"id": "000002D4", "type": "AVIF"}]})",
+         "form 000002D4: the form ID is used twice"},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
+             "references": [{"id": "000002D4", "base": "00012E46"}]})",
+         "reference 000002D4: the form ID is used twice"},
+        // Members of some kinds only, and their ranges.
+        {R"({"forms": [{"id": "00012E46", "type": "STAT", "level": 1}]})",
+         "form 00012E46: STAT has no \"level\""},
+        {R"({"forms": [{"id": "00012E46", "type": "CELL", "flags": 1}]})",
+         "form 00012E46: CELL has no \"flags\""},
+        {R"({"forms": [{"id": "00012E46", "type": "ECZN", "interior": true}]})",
+         "form 00012E46: ECZN has no \"interior\""},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_", "currentLevel": 1}]})",
+         "form 00012E46: NPC_ has no \"currentLevel\""},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_", "flags": "0x100000000"}]})",
+         "form 00012E46: \"flags\" must be a whole number from 0 to 4294967295 or the same in "
+         "hexadecimal, like \"0xFFFFFFFF\""},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_", "flags": "80000822"}]})",
+         "form 00012E46: \"flags\" must be a whole number from 0 to 4294967295 or the same in "
+         "hexadecimal, like \"0xFFFFFFFF\""},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_", "flags": -1}]})",
+         "form 00012E46: \"flags\" must be a whole number from 0 to 4294967295 or the same in "
+         "hexadecimal, like \"0xFFFFFFFF\""},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_", "level": 65536}]})",
+         "form 00012E46: \"level\" must be a whole number from 0 to 65535"},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_", "maxLevel": 1.5}]})",
+         "form 00012E46: \"maxLevel\" must be a whole number from 0 to 65535"},
+        {R"({"forms": [{"id": "00012E46", "type": "ECZN", "maxLevel": 256}]})",
+         "form 00012E46: \"maxLevel\" must be a whole number from 0 to 255"},
+        {R"({"forms": [{"id": "00012E46", "type": "ECZN", "flags": "0x100"}]})",
+         "form 00012E46: \"flags\" must be a whole number from 0 to 255 or the same in "
+         "hexadecimal, like \"0xFF\""},
+        {R"({"forms": [{"id": "00012E46", "type": "ECZN", "currentLevel": 65536}]})",
+         "form 00012E46: \"currentLevel\" must be a whole number from 0 to 65535"},
+        {R"({"forms": [{"id": "00012E46", "type": "ECZN", "location": "00012E47"}]})",
+         "form 00012E46: location 00012E47 is not defined"},
+        {R"({"forms": [{"id": "00012E46", "type": "ECZN", "location": "00012E47"},
+                       {"id": "00012E47", "type": "CELL"}]})",
+         "form 00012E46: location 00012E47 is CELL, not LCTN"},
+        {R"({"forms": [{"id": "00012E46", "type": "CELL", "interior": 1}]})",
+         "form 00012E46: \"interior\" must be true or false"},
+        // Actors' members.
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
+             "references": [{"id": "00012E47", "base": "00012E46", "race": null}]})",
+         "reference 00012E47: a REFR has no \"race\": only an ACHR has one"},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
+             "references": [{"id": "00012E47", "base": "00012E46", "actorValues": {}}]})",
+         "reference 00012E47: a REFR has no \"actorValues\": only an ACHR has one"},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
+             "references": [{"id": "00012E47", "base": "00012E46", "race": "00012E46"}]})",
+         "reference 00012E47: race 00012E46 is NPC_, not RACE"},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
+             "references": [{"id": "00012E47", "base": "00012E46", "race": "00013746"}]})",
+         "reference 00012E47: race 00013746 is not defined"},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
+             "references": [{"id": "00012E47", "base": "00012E46", "level": 65536}]})",
+         "reference 00012E47: \"level\" must be a whole number from 0 to 65535"},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
+             "references": [{"id": "00012E47", "base": "00012E46", "actorValues": [37.9]}]})",
+         "reference 00012E47: \"actorValues\" must be an object of form IDs and numbers"},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
+             "references": [{"id": "00012E47", "base": "00012E46", "actorValues": {"2D4": 1}}]})",
+         "reference 00012E47: each key of \"actorValues\" must be a form ID of 8 hexadecimal "
+         "digits, like \"00012E46\""},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "actorValues": {"000002D5": 1}}]})",
+         "reference 00012E47: actor value 000002D5 is not defined"},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "actorValues": {"00012E46": 1}}]})",
+         "reference 00012E47: actor value 00012E46 is NPC_, not AVIF"},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "actorValues": {"000002D4": "NaN"}}]})",
+         "reference 00012E47: actor value 000002D4 must be a number within the range of a 32-bit "
+         "float"},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "actorValues": {"000002D4": 1e39}}]})",
+         "reference 00012E47: actor value 000002D4 must be a number within the range of a 32-bit "
+         "float"},
+        // Position, rotation and places.
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
+             "references": [{"id": "00012E47", "base": "00012E46", "position": [1, 2]}]})",
+         "reference 00012E47: \"position\" must be an array of 3 numbers, each within the range "
+         "of a 32-bit float or one of \"NaN\", \"inf\", \"-inf\", \"-0.0\""},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
+             "references": [{"id": "00012E47", "base": "00012E46", "position": [1, 2, "nan"]}]})",
+         "reference 00012E47: \"position\" must be an array of 3 numbers, each within the range "
+         "of a 32-bit float or one of \"NaN\", \"inf\", \"-inf\", \"-0.0\""},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
+             "references": [{"id": "00012E47", "base": "00012E46", "rotation": [1, 2, -1e39]}]})",
+         "reference 00012E47: \"rotation\" must be an array of 3 numbers, each within the range "
+         "of a 32-bit float or one of \"NaN\", \"inf\", \"-inf\", \"-0.0\""},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}, {"id": "00012E48", "type": "WRLD"}],
+             "references": [{"id": "00012E47", "base": "00012E46", "cell": "00012E48"}]})",
+         "reference 00012E47: cell 00012E48 is WRLD, not CELL"},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
+             "references": [{"id": "00012E47", "base": "00012E46", "location": "00012E48"}]})",
+         "reference 00012E47: location 00012E48 is not defined"},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}, {"id": "00012E48", "type": "CELL"}],
+             "references": [{"id": "00012E47", "base": "00012E46", "worldspace": "00012E48"}]})",
+         "reference 00012E47: worldspace 00012E48 is CELL, not WRLD"},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}, {"id": "00012E48", "type": "LCTN"}],
+             "references": [{"id": "00012E47", "base": "00012E46", "encounterZone": "00012E48"}]})",
+         "reference 00012E47: encounterZone 00012E48 is LCTN, not ECZN"},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
+             "references": [{"id": "00012E47", "base": "00012E46", "cell": 5}]})",
+         "reference 00012E47: \"cell\" must be a form ID of 8 hexadecimal digits, like "
+         "\"00012E46\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -747,7 +1077,7 @@ TEST(ScenarioMistakes, EachGivesOneLineAndLeavesTheWorldUnchanged) {
         std::string error;
         EXPECT_FALSE(sim::LoadScenario(c.json, world, &error));
         EXPECT_EQ(error, c.error);
-        EXPECT_TRUE(world.Forms().empty());
+        EXPECT_EQ(world.Forms(), std::vector<host::Form*>{world.HealthActorValue()});
         EXPECT_EQ(Host(image).Files<host::DataHandler_1_10_26>()->allFiles.item, nullptr);
     }
 }

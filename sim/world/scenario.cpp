@@ -1,15 +1,21 @@
 #include "world/scenario.h"
 
+#include <array>
 #include <cerrno>
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <initializer_list>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <sstream>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "world/world_form_kinds.h"
@@ -63,6 +69,14 @@ struct FormEntry {
     std::optional<std::string> name;
     std::optional<std::string> shownName;
     std::optional<std::vector<FileUse>> files;
+    // NPC_: the flag word and the level fields; ECZN: its own flag byte and levels.
+    std::optional<std::uint32_t> flags;
+    std::optional<std::uint16_t> level;
+    std::optional<std::uint16_t> minLevel;
+    std::optional<std::uint16_t> maxLevel;
+    std::optional<std::uint16_t> currentLevel;
+    std::optional<std::uint32_t> location;  // ECZN
+    std::optional<bool> interior;           // CELL
 };
 
 enum class DisplayName { FromBase, Text, None };
@@ -77,6 +91,15 @@ struct ReferenceEntry {
     std::optional<std::string> displayText;
     bool leveled = false;
     std::optional<std::uint32_t> leveledBase;
+    std::optional<std::uint32_t> race;
+    std::optional<std::uint16_t> level;
+    std::vector<std::pair<std::uint32_t, float>> actorValues;
+    std::optional<std::array<float, 3>> position;
+    std::optional<std::array<float, 3>> rotation;
+    std::optional<std::uint32_t> cell;
+    std::optional<std::uint32_t> location;
+    std::optional<std::uint32_t> worldspace;
+    std::optional<std::uint32_t> encounterZone;
 };
 
 struct Scenario {
@@ -143,17 +166,81 @@ std::int64_t IntegerValue(const Json& value, const std::string& context, const c
     return value.get<std::int64_t>();
 }
 
-std::uint32_t FormIdValue(const Json& value, const std::string& context, const char* name) {
-    const std::string problem =
-        Quoted(name) + " must be a form ID of 8 hexadecimal digits, like " + "\"00012E46\"";
-    if (!value.is_string()) {
-        Fail(context, problem);
-    }
-    const std::string text = value.get<std::string>();
-    if (text.size() != 8 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
-        Fail(context, problem);
+bool IsHexDigits(const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+}
+
+std::uint32_t FormIdText(const std::string& text, const std::string& context,
+                         const std::string& name) {
+    if (text.size() != 8 || !IsHexDigits(text)) {
+        Fail(context, name + " must be a form ID of 8 hexadecimal digits, like \"00012E46\"");
     }
     return static_cast<std::uint32_t>(std::stoul(text, nullptr, 16));
+}
+
+std::uint32_t FormIdValue(const Json& value, const std::string& context, const char* name) {
+    return FormIdText(value.is_string() ? value.get<std::string>() : "", context, Quoted(name));
+}
+
+// A whole number, or the same written in hexadecimal as "0x80000822".
+std::uint32_t FlagsValue(const Json& value, const std::string& context, const char* name,
+                         std::uint32_t most) {
+    if (value.is_string()) {
+        const std::string text = value.get<std::string>();
+        if (text.size() > 2 && text.size() <= 10 && (text[0] == '0') &&
+            (text[1] == 'x' || text[1] == 'X') && IsHexDigits(text.substr(2))) {
+            const std::uint64_t number = std::stoull(text.substr(2), nullptr, 16);
+            if (number <= most) {
+                return static_cast<std::uint32_t>(number);
+            }
+        }
+    } else if (value.is_number_integer() && value.get<std::int64_t>() >= 0 &&
+               value.get<std::int64_t>() <= static_cast<std::int64_t>(most)) {
+        return static_cast<std::uint32_t>(value.get<std::int64_t>());
+    }
+    char example[16];
+    std::snprintf(example, sizeof example, "0x%X", most);
+    Fail(context, Quoted(name) + " must be a whole number from 0 to " + std::to_string(most) +
+                      " or the same in hexadecimal, like \"" + example + "\"");
+}
+
+// A 32-bit float: a JSON number in its range, or a value JSON cannot write.
+float FloatValue(const Json& value, bool* ok) {
+    *ok = true;
+    if (value.is_number()) {
+        const double number = value.get<double>();
+        if (std::isfinite(number) && std::fabs(number) <= FLT_MAX) {
+            return static_cast<float>(number);
+        }
+    } else if (value.is_string()) {
+        const std::string text = value.get<std::string>();
+        if (text == "NaN") {
+            return std::numeric_limits<float>::quiet_NaN();
+        }
+        if (text == "inf" || text == "-inf") {
+            const float infinity = std::numeric_limits<float>::infinity();
+            return text == "inf" ? infinity : -infinity;
+        }
+        if (text == "-0.0") {
+            return -0.0f;
+        }
+    }
+    *ok = false;
+    return 0.0f;
+}
+
+std::array<float, 3> VectorValue(const Json& value, const std::string& context, const char* name) {
+    std::array<float, 3> vector{};
+    bool ok = value.is_array() && value.size() == vector.size();
+    for (std::size_t index = 0; ok && index < vector.size(); ++index) {
+        vector[index] = FloatValue(value[index], &ok);
+    }
+    if (!ok) {
+        Fail(context, Quoted(name) +
+                          " must be an array of 3 numbers, each within the range of a 32-bit "
+                          "float or one of \"NaN\", \"inf\", \"-inf\", \"-0.0\"");
+    }
+    return vector;
 }
 
 // "NPC_" or 45.
@@ -204,6 +291,12 @@ public:
         const Json& forms = ArrayMember(root, "forms", "scenario");
         for (std::size_t index = 0; index < forms.size(); ++index) {
             scenario.forms.push_back(ReadForm(forms[index], index));
+        }
+        for (const FormEntry& form : scenario.forms) {
+            if (form.location) {
+                KindOfMember(*form.location, "form " + Hex8(form.id), "location",
+                             host::FormType::Location);
+            }
         }
         const Json& references = ArrayMember(root, "references", "scenario");
         for (std::size_t index = 0; index < references.size(); ++index) {
@@ -381,17 +474,67 @@ private:
     }
 
     // Reads "id" and claims it; the context names the entry by its ID from then on.
-    std::uint32_t ReadId(const Json& value, std::string* context, const char* what) {
+    // The world's own health actor value may be named once among the forms, to give it files.
+    std::uint32_t ReadId(const Json& value, std::string* context, const char* what,
+                         bool builtInHealth = false) {
         const Json* id = Member(value, "id");
         if (id == nullptr) {
             Fail(*context, "\"id\" is missing");
         }
         const std::uint32_t formId = FormIdValue(*id, *context, "id");
         *context = std::string(what) + " " + Hex8(formId);
-        if (kinds_.contains(formId) || world_.FindForm(formId) != nullptr) {
+        const bool health = builtInHealth && formId == World::kHealthFormId;
+        if (kinds_.contains(formId) || (!health && world_.FindForm(formId) != nullptr)) {
             Fail(*context, "the form ID is used twice");
         }
         return formId;
+    }
+
+    // Members that only some kinds hold.
+    static void CheckKindMembers(const Json& value, host::FormType type,
+                                 const std::string& context) {
+        using host::FormType;
+        const struct {
+            const char* member;
+            FormType kinds[2];
+        } members[] = {
+            {"flags", {FormType::Npc, FormType::EncounterZone}},
+            {"level", {FormType::Npc, FormType::Npc}},
+            {"minLevel", {FormType::Npc, FormType::EncounterZone}},
+            {"maxLevel", {FormType::Npc, FormType::EncounterZone}},
+            {"currentLevel", {FormType::EncounterZone, FormType::EncounterZone}},
+            {"location", {FormType::EncounterZone, FormType::EncounterZone}},
+            {"interior", {FormType::Cell, FormType::Cell}},
+        };
+        for (const auto& entry : members) {
+            if (Member(value, entry.member) != nullptr && type != entry.kinds[0] &&
+                type != entry.kinds[1]) {
+                Fail(context, Signature(type) + " has no " + Quoted(entry.member));
+            }
+        }
+    }
+
+    void ReadKindMembers(const Json& value, const std::string& context, FormEntry* form) {
+        const bool npc = form->type == host::FormType::Npc;
+        const std::int64_t mostLevel = npc ? 0xFFFF : 0xFF;
+        if (const Json* flags = Member(value, "flags")) {
+            form->flags = FlagsValue(*flags, context, "flags", npc ? 0xFFFFFFFF : 0xFF);
+        }
+        for (const auto& [member, field, most] :
+             {std::tuple{"level", &form->level, std::int64_t{0xFFFF}},
+              std::tuple{"minLevel", &form->minLevel, mostLevel},
+              std::tuple{"maxLevel", &form->maxLevel, mostLevel},
+              std::tuple{"currentLevel", &form->currentLevel, std::int64_t{0xFFFF}}}) {
+            if (const Json* number = Member(value, member)) {
+                *field = static_cast<std::uint16_t>(IntegerValue(*number, context, member, most));
+            }
+        }
+        if (const Json* location = Member(value, "location")) {
+            form->location = FormIdValue(*location, context, "location");
+        }
+        if (const Json* interior = Member(value, "interior")) {
+            form->interior = BoolValue(*interior, context, "interior");
+        }
     }
 
     FormEntry ReadForm(const Json& value, std::size_t index) {
@@ -400,8 +543,11 @@ private:
             Fail(context, "must be an object");
         }
         FormEntry form;
-        form.id = ReadId(value, &context, "form");
-        CheckMembers(value, {"id", "type", "name", "shownName", "files"}, context);
+        form.id = ReadId(value, &context, "form", true);
+        CheckMembers(value,
+                     {"id", "type", "name", "shownName", "files", "flags", "level", "minLevel",
+                      "maxLevel", "currentLevel", "location", "interior"},
+                     context);
         const Json* type = Member(value, "type");
         if (type == nullptr) {
             Fail(context, "\"type\" is missing");
@@ -410,6 +556,11 @@ private:
         if (form.type == host::FormType::Reference || form.type == host::FormType::Actor) {
             Fail(context, "references and actors belong in \"references\"");
         }
+        if (form.id == World::kHealthFormId && form.type != host::FormType::ActorValue) {
+            Fail(context, "the game's health actor value is an AVIF, not " + Signature(form.type));
+        }
+        CheckKindMembers(value, form.type, context);
+        ReadKindMembers(value, context, &form);
         for (const auto& [member, text] :
              {std::pair{"name", &form.name}, std::pair{"shownName", &form.shownName}}) {
             if (const Json* name = Member(value, member)) {
@@ -438,6 +589,70 @@ private:
         return std::nullopt;
     }
 
+    // A member naming a form that must be of one kind.
+    std::uint32_t KindOfMember(std::uint32_t formId, const std::string& context, const char* what,
+                               host::FormType wanted) const {
+        const std::optional<host::FormType> kind = KindOf(formId);
+        if (!kind) {
+            Fail(context, std::string(what) + " " + Hex8(formId) + " is not defined");
+        }
+        if (*kind != wanted) {
+            Fail(context, std::string(what) + " " + Hex8(formId) + " is " + Signature(*kind) +
+                              ", not " + Signature(wanted));
+        }
+        return formId;
+    }
+
+    std::optional<std::uint32_t> PlaceMember(const Json& value, const std::string& context,
+                                             const char* member, host::FormType wanted) const {
+        const Json* place = Member(value, member);
+        if (place == nullptr) {
+            return std::nullopt;
+        }
+        return KindOfMember(FormIdValue(*place, context, member), context, member, wanted);
+    }
+
+    void ReadActorMembers(const Json& value, const std::string& context,
+                          ReferenceEntry* reference) const {
+        if (reference->type != host::FormType::Actor) {
+            for (const char* member : {"race", "level", "actorValues"}) {
+                if (Member(value, member) != nullptr) {
+                    Fail(context, "a REFR has no " + Quoted(member) + ": only an ACHR has one");
+                }
+            }
+            return;
+        }
+        if (const Json* race = Member(value, "race"); race != nullptr && !race->is_null()) {
+            reference->race = KindOfMember(FormIdValue(*race, context, "race"), context, "race",
+                                           host::FormType::Race);
+        }
+        if (const Json* level = Member(value, "level")) {
+            reference->level =
+                static_cast<std::uint16_t>(IntegerValue(*level, context, "level", 0xFFFF));
+        }
+        const Json* values = Member(value, "actorValues");
+        if (values == nullptr) {
+            return;
+        }
+        if (!values->is_object()) {
+            Fail(context, "\"actorValues\" must be an object of form IDs and numbers");
+        }
+        for (const auto& [key, number] : values->items()) {
+            if (key == "comment") {
+                continue;
+            }
+            const std::uint32_t formId = FormIdText(key, context, "each key of \"actorValues\"");
+            KindOfMember(formId, context, "actor value", host::FormType::ActorValue);
+            bool ok = false;
+            const float current = FloatValue(number, &ok);
+            if (!ok || !number.is_number()) {
+                Fail(context, "actor value " + Hex8(formId) +
+                                  " must be a number within the range of a 32-bit float");
+            }
+            reference->actorValues.emplace_back(formId, current);
+        }
+    }
+
     host::FormType BaseKind(std::uint32_t formId, const std::string& context, const char* what) {
         const std::optional<host::FormType> kind = KindOf(formId);
         if (!kind) {
@@ -457,7 +672,9 @@ private:
         ReferenceEntry reference;
         reference.id = ReadId(value, &context, "reference");
         CheckMembers(value,
-                     {"id", "type", "base", "files", "displayName", "displayText", "leveledBase"},
+                     {"id", "type", "base", "files", "displayName", "displayText", "leveledBase",
+                      "race", "level", "actorValues", "position", "rotation", "cell", "location",
+                      "worldspace", "encounterZone"},
                      context);
         const Json* base = Member(value, "base");
         if (base == nullptr) {
@@ -503,6 +720,19 @@ private:
                 }
             }
         }
+        ReadActorMembers(value, context, &reference);
+        if (const Json* position = Member(value, "position")) {
+            reference.position = VectorValue(*position, context, "position");
+        }
+        if (const Json* rotation = Member(value, "rotation")) {
+            reference.rotation = VectorValue(*rotation, context, "rotation");
+        }
+        reference.cell = PlaceMember(value, context, "cell", host::FormType::Cell);
+        reference.location = PlaceMember(value, context, "location", host::FormType::Location);
+        reference.worldspace =
+            PlaceMember(value, context, "worldspace", host::FormType::Worldspace);
+        reference.encounterZone =
+            PlaceMember(value, context, "encounterZone", host::FormType::EncounterZone);
         kinds_[reference.id] = reference.type;
         return reference;
     }
@@ -533,6 +763,59 @@ std::vector<host::FileRecord*> FileRecords(World& world, const std::vector<FileU
     return records;
 }
 
+template <typename T>
+T* FormAs(World& world, const std::optional<std::uint32_t>& formId) {
+    return formId ? reinterpret_cast<T*>(world.FindForm(*formId)) : nullptr;
+}
+
+void SetKindFields(const FormEntry& entry, host::Form* form) {
+    if (entry.type == host::FormType::Npc) {
+        host::ActorBaseData& data = reinterpret_cast<host::Npc*>(form)->baseData;
+        data.flags = entry.flags.value_or(data.flags);
+        data.level = entry.level.value_or(data.level);
+        data.minLevel = entry.minLevel.value_or(data.minLevel);
+        data.maxLevel = entry.maxLevel.value_or(data.maxLevel);
+    } else if (entry.type == host::FormType::EncounterZone) {
+        auto* zone = reinterpret_cast<host::EncounterZone*>(form);
+        zone->flags = static_cast<std::uint8_t>(entry.flags.value_or(zone->flags));
+        zone->minLevel = static_cast<std::uint8_t>(entry.minLevel.value_or(zone->minLevel));
+        zone->maxLevel = static_cast<std::uint8_t>(entry.maxLevel.value_or(zone->maxLevel));
+        zone->currentLevel = entry.currentLevel.value_or(zone->currentLevel);
+    } else if (entry.type == host::FormType::Cell && entry.interior) {
+        auto* cell = reinterpret_cast<host::Cell*>(form);
+        cell->flags =
+            static_cast<std::uint16_t>(*entry.interior ? cell->flags | host::Cell::kFlagInterior
+                                                       : cell->flags & ~host::Cell::kFlagInterior);
+    }
+}
+
+void SetActorFields(const ReferenceEntry& entry, World& world, host::Reference* reference) {
+    if (entry.type != host::FormType::Actor) {
+        return;
+    }
+    auto* actor = reinterpret_cast<host::Actor*>(reference);
+    actor->race = FormAs<host::Race>(world, entry.race);
+    if (entry.level) {
+        world.SetActorLevel(actor, *entry.level);
+    }
+    for (const auto& [formId, current] : entry.actorValues) {
+        world.SetActorValue(actor, world.FindForm(formId), current);
+    }
+}
+
+void SetPlaces(const ReferenceEntry& entry, World& world, host::Reference* reference) {
+    if (entry.position) {
+        reference->position = {(*entry.position)[0], (*entry.position)[1], (*entry.position)[2]};
+    }
+    if (entry.rotation) {
+        reference->rotation = {(*entry.rotation)[0], (*entry.rotation)[1], (*entry.rotation)[2]};
+    }
+    reference->parentCell = FormAs<host::Cell>(world, entry.cell);
+    world.SetCurrentLocation(reference, FormAs<host::Location>(world, entry.location));
+    world.SetWorldspace(reference, FormAs<host::Worldspace>(world, entry.worldspace));
+    world.SetEncounterZone(reference, FormAs<host::EncounterZone>(world, entry.encounterZone));
+}
+
 void Build(const Scenario& scenario, World& world) {
     for (const FileEntry& file : scenario.files) {
         if (file.emptySlot) {
@@ -549,7 +832,12 @@ void Build(const Scenario& scenario, World& world) {
         world.SetFileListOrder(order);
     }
     for (const FormEntry& entry : scenario.forms) {
-        host::Form* form = world.AddForm(entry.type, entry.id);
+        // Only the world's own health actor value can be there already.
+        host::Form* form = world.FindForm(entry.id);
+        if (form == nullptr) {
+            form = world.AddForm(entry.type, entry.id);
+        }
+        SetKindFields(entry, form);
         if (entry.name) {
             world.SetFullName(form, *entry.name);
         }
@@ -558,6 +846,12 @@ void Build(const Scenario& scenario, World& world) {
         }
         if (entry.files) {
             world.SetFiles(form, FileRecords(world, *entry.files));
+        }
+    }
+    for (const FormEntry& entry : scenario.forms) {  // every location exists now
+        if (entry.location) {
+            reinterpret_cast<host::EncounterZone*>(world.FindForm(entry.id))->location =
+                FormAs<host::Location>(world, entry.location);
         }
     }
     for (const ReferenceEntry& entry : scenario.references) {
@@ -582,6 +876,8 @@ void Build(const Scenario& scenario, World& world) {
                 entry.leveledBase ? world.FindForm(*entry.leveledBase) : nullptr;
             world.SetLeveledBase(reference, reinterpret_cast<host::Npc*>(leveledBase));
         }
+        SetActorFields(entry, world, reference);
+        SetPlaces(entry, world, reference);
     }
     if (scenario.selected) {
         world.SelectInConsole(

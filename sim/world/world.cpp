@@ -31,6 +31,9 @@ constexpr auto kInactiveFileCompileIndex = static_cast<std::uint8_t>(host::form_
 // What a per-thread copy's own bytes differ by from its parent's.
 constexpr std::uint8_t kThreadCopyPadding = 0xA5;
 constexpr std::uint64_t kThreadCopyTimestamp = 0x01D9A5A5'5A5A0000;
+// The game's table of well-known actor values: its size and where the health entry lies.
+constexpr std::size_t kWellKnownActorValuesSize = 0x478;
+constexpr std::size_t kWellKnownHealthAt = 0xD8;
 
 [[noreturn]] __attribute__((format(printf, 1, 2))) void Misuse(const char* format, ...) {
     std::va_list arguments;
@@ -103,6 +106,11 @@ World::World(HostImage& image) : image_(image), nextHandle_(kFirstHandle) {
     } else {
         dataHandler_ = Allocate<host::DataHandler_1_9_4>();
     }
+    health_ = MakeForm(host::FormType::ActorValue, kHealthFormId);
+    SetFullName(health_, "Health");
+    wellKnownActorValues_ = Allocate(kWellKnownActorValuesSize);
+    std::memcpy(static_cast<std::byte*>(wellKnownActorValues_) + kWellKnownHealthAt, &health_,
+                sizeof health_);
     g_current = this;
     SetDestroyWitness(this);
     InstallWorldHostFunctions(image_);
@@ -346,6 +354,7 @@ host::Npc* World::AddNpc(std::uint32_t formId, std::string_view name) {
 host::Reference* World::MakeReference(host::FormType type, std::uint32_t formId, host::Form* base) {
     auto* reference = reinterpret_cast<host::Reference*>(MakeForm(type, formId));
     reference->handlePart = TableAddress(HandlePartVtable());
+    reference->actorValueOwnerPart = TableAddress(ActorValueOwnerVtable());
     reference->handleCountWord = kInitialCountWord;
     reference->baseForm = base;
     reference->extraData = NewExtraDataList();
@@ -557,6 +566,74 @@ void World::ClearConsoleSelection() {
 
 host::Reference* World::SelectedReference() const {
     return LookUpHandle(*image_.At<std::uint32_t>(image_.Column().ConsoleRefHandle));
+}
+
+// --- Levels, actor values and places ---
+
+void World::CheckKind(const void* object, host::FormType kind, const char* what) const {
+    if (KindOf(object) != kind) {
+        Misuse("%p is not %s of this world", object, what);
+    }
+}
+
+bool World::IsReference(const void* object) const {
+    const std::optional<host::FormType> kind = KindOf(object);
+    return kind == host::FormType::Reference || kind == host::FormType::Actor;
+}
+
+void World::SetActorLevel(host::Actor* actor, std::uint16_t level) {
+    CheckKind(actor, host::FormType::Actor, "an actor");
+    StateOf(&actor->reference).level = level;
+}
+
+std::uint16_t World::ActorLevelOf(const host::Actor* actor) const {
+    return StateOf(&actor->reference).level;
+}
+
+void World::SetActorValue(host::Actor* actor, host::Form* actorValue, float current) {
+    CheckKind(actor, host::FormType::Actor, "an actor");
+    CheckKind(actorValue, host::FormType::ActorValue, "an actor-value form");
+    StateOf(&actor->reference).actorValues[actorValue] = current;
+}
+
+float World::CurrentActorValue(const host::Reference* reference,
+                               const host::Form* actorValue) const {
+    const std::map<const host::Form*, float>& values = StateOf(reference).actorValues;
+    const auto found = values.find(actorValue);
+    return found != values.end() ? found->second : 0.0f;
+}
+
+void World::SetCurrentLocation(host::Reference* reference, host::Location* location) {
+    if (location != nullptr) {
+        CheckKind(location, host::FormType::Location, "a location");
+    }
+    StateOf(reference).location = location;
+}
+
+void World::SetWorldspace(host::Reference* reference, host::Worldspace* worldspace) {
+    if (worldspace != nullptr) {
+        CheckKind(worldspace, host::FormType::Worldspace, "a worldspace");
+    }
+    StateOf(reference).worldspace = worldspace;
+}
+
+void World::SetEncounterZone(host::Reference* reference, host::EncounterZone* zone) {
+    if (zone != nullptr) {
+        CheckKind(zone, host::FormType::EncounterZone, "an encounter zone");
+    }
+    StateOf(reference).encounterZone = zone;
+}
+
+host::Location* World::CurrentLocationOf(const host::Reference* reference) const {
+    return StateOf(reference).location;
+}
+
+host::Worldspace* World::WorldspaceOf(const host::Reference* reference) const {
+    return StateOf(reference).worldspace;
+}
+
+host::EncounterZone* World::EncounterZoneOf(const host::Reference* reference) const {
+    return StateOf(reference).encounterZone;
 }
 
 // --- Accounting ---

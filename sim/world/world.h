@@ -153,6 +153,31 @@ public:
     // What the console's handle names now, without touching any count; null when nothing.
     host::Reference* SelectedReference() const;
 
+    // The actor-value form the game always holds for health, and the game's table of well-known
+    // actor values that points at it.
+    static constexpr std::uint32_t kHealthFormId = 0x000002D4;
+    host::Form* HealthActorValue() const { return health_; }
+    const void* WellKnownActorValues() const { return wellKnownActorValues_; }
+
+    // What the host's level function gives for the actor (1 until set).
+    void SetActorLevel(host::Actor* actor, std::uint16_t level);
+    std::uint16_t ActorLevelOf(const host::Actor* actor) const;
+    // The current value the actor-value owner part gives for an actor-value form of the world
+    // (0 until set).
+    void SetActorValue(host::Actor* actor, host::Form* actorValue, float current);
+    float CurrentActorValue(const host::Reference* reference, const host::Form* actorValue) const;
+
+    // What the host's place functions give for the reference (null until set).
+    void SetCurrentLocation(host::Reference* reference, host::Location* location);
+    void SetWorldspace(host::Reference* reference, host::Worldspace* worldspace);
+    void SetEncounterZone(host::Reference* reference, host::EncounterZone* zone);
+    host::Location* CurrentLocationOf(const host::Reference* reference) const;
+    host::Worldspace* WorldspaceOf(const host::Reference* reference) const;
+    host::EncounterZone* EncounterZoneOf(const host::Reference* reference) const;
+
+    // Whether the address is a reference or actor of this world.
+    bool IsReference(const void* object) const;
+
     // Accounting of the count word and the destroy slot, for tests of the plugin's holds.
     std::uint32_t CountWord(const host::Reference* reference) const;
     void SetCountWord(host::Reference* reference, std::uint32_t word);
@@ -168,6 +193,11 @@ private:
         DisplayNameRule rule = DisplayNameRule::FromBase;
         std::string displayName;
         int destroyCalls = 0;
+        std::uint16_t level = 1;
+        std::map<const host::Form*, float> actorValues;
+        host::Location* location = nullptr;
+        host::Worldspace* worldspace = nullptr;
+        host::EncounterZone* encounterZone = nullptr;
     };
 
     void* Allocate(std::size_t size);
@@ -186,6 +216,7 @@ private:
     host::ExtraDataItem* FindOrAddExtra(host::Reference* reference, host::ExtraType type,
                                         std::size_t size);
     void AddToFileList(host::FileRecord* file);
+    void CheckKind(const void* object, host::FormType kind, const char* what) const;
     void PublishFiles();
 
     HostImage& image_;
@@ -198,6 +229,8 @@ private:
     std::unordered_map<std::uint32_t, host::Reference*> handles_;
     std::unordered_set<const host::ExtraDataList*> extraDataLists_;
     std::uint32_t nextHandle_;
+    host::Form* health_ = nullptr;
+    void* wellKnownActorValues_ = nullptr;
 
     void* dataHandler_ = nullptr;              // the runtime's data handler shape
     std::vector<host::FileRecord*> fileList_;  // the list of all files; null: no record

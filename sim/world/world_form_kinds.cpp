@@ -169,8 +169,17 @@ std::size_t FormAllocationSize(host::FormType type) {
         case FormType::Faction:
             declared = sizeof(host::Faction);
             break;
+        case FormType::Race:
+            declared = sizeof(host::Race);
+            break;
         case FormType::Cell:
             declared = sizeof(host::Cell);
+            break;
+        case FormType::Worldspace:
+            declared = sizeof(host::Worldspace);
+            break;
+        case FormType::EncounterZone:
+            declared = sizeof(host::EncounterZone);
             break;
         case FormType::Location:
             declared = sizeof(host::Location);

@@ -186,6 +186,39 @@ host::Form* HOSTCALL FormFromID(std::uint32_t formId) {
     return TheWorld().FindForm(formId);
 }
 
+// The game reads the actor's own data: anything but one of its actors would be misread.
+std::uint16_t HOSTCALL ActorLevel(host::Actor* actor) {
+    World& world = TheWorld();
+    if (world.KindOf(actor) != host::FormType::Actor) {
+        Stop("ActorLevel", "%p is not an actor of the world", static_cast<void*>(actor));
+    }
+    return world.ActorLevelOf(actor);
+}
+
+const void* HOSTCALL WellKnownActorValues() {
+    return TheWorld().WellKnownActorValues();
+}
+
+World& WorldOfReference(const char* role, const host::Reference* reference) {
+    World& world = TheWorld();
+    if (!world.IsReference(reference)) {
+        Stop(role, "%p is not a reference of the world", static_cast<const void*>(reference));
+    }
+    return world;
+}
+
+host::Location* HOSTCALL ReferenceCurrentLocation(host::Reference* reference) {
+    return WorldOfReference("ReferenceCurrentLocation", reference).CurrentLocationOf(reference);
+}
+
+host::Worldspace* HOSTCALL ReferenceWorldspace(host::Reference* reference) {
+    return WorldOfReference("ReferenceWorldspace", reference).WorldspaceOf(reference);
+}
+
+host::EncounterZone* HOSTCALL ReferenceEncounterZone(host::Reference* reference) {
+    return WorldOfReference("ReferenceEncounterZone", reference).EncounterZoneOf(reference);
+}
+
 }  // namespace
 
 void InstallWorldHostFunctions(HostImage& image) {
@@ -198,6 +231,15 @@ void InstallWorldHostFunctions(HostImage& image) {
     image.SetFunction(column.ReferenceDisplayName,
                       reinterpret_cast<const void*>(&ReferenceDisplayName));
     image.SetFunction(column.FormFromID, reinterpret_cast<const void*>(&FormFromID));
+    image.SetFunction(column.ActorLevel, reinterpret_cast<const void*>(&ActorLevel));
+    image.SetFunction(column.WellKnownActorValues,
+                      reinterpret_cast<const void*>(&WellKnownActorValues));
+    image.SetFunction(column.ReferenceCurrentLocation,
+                      reinterpret_cast<const void*>(&ReferenceCurrentLocation));
+    image.SetFunction(column.ReferenceWorldspace,
+                      reinterpret_cast<const void*>(&ReferenceWorldspace));
+    image.SetFunction(column.ReferenceEncounterZone,
+                      reinterpret_cast<const void*>(&ReferenceEncounterZone));
 }
 
 }  // namespace sim

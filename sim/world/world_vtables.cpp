@@ -16,10 +16,10 @@ namespace {
 // Enough slots for every form slot the plugin's layouts name (the actor's item weight is 121).
 constexpr std::size_t kSlotCount = 128;
 
-enum class Table { Form, FullName, HandlePart, ExtraData };
+enum class Table { Form, FullName, HandlePart, ActorValueOwner, ExtraData };
 
 constexpr const char* kTableNames[] = {"form", "full-name component", "reference handle part",
-                                       "extra-data item"};
+                                       "reference actor-value owner part", "extra-data item"};
 
 World* g_witness = nullptr;
 
@@ -57,6 +57,20 @@ void HOSTCALL DestroyReference(void* handlePart) {
     }
 }
 
+// The game reads the value's own data: anything but one of its actor-value forms would be misread.
+float HOSTCALL CurrentActorValue(void* ownerPart, const host::ActorValueInfo* actorValue) {
+    auto* reference = reinterpret_cast<host::Reference*>(
+        static_cast<char*>(ownerPart) - offsetof(host::Reference, actorValueOwnerPart));
+    if (g_witness == nullptr || g_witness->KindOf(actorValue) != host::FormType::ActorValue) {
+        std::fprintf(stderr,
+                     "simulated game: actor-value current value: %p is not an actor-value form "
+                     "of the world\n",
+                     static_cast<const void*>(actorValue));
+        std::abort();
+    }
+    return g_witness->CurrentActorValue(reference, &actorValue->form);
+}
+
 template <Table table>
 std::array<const void*, kSlotCount> MakeTable() {
     std::array<const void*, kSlotCount> slots = UnbuiltTable<table>();
@@ -65,6 +79,10 @@ std::array<const void*, kSlotCount> MakeTable() {
     }
     if constexpr (table == Table::HandlePart) {
         slots[slots::kHandleCountDestroy] = reinterpret_cast<const void*>(&DestroyReference);
+    }
+    if constexpr (table == Table::ActorValueOwner) {
+        slots[slots::kActorValueOwnerCurrentValue] =
+            reinterpret_cast<const void*>(&CurrentActorValue);
     }
     return slots;
 }
@@ -87,6 +105,10 @@ const void* const* FullNameVtable() {
 
 const void* const* HandlePartVtable() {
     return TableOf<Table::HandlePart>();
+}
+
+const void* const* ActorValueOwnerVtable() {
+    return TableOf<Table::ActorValueOwner>();
 }
 
 const void* const* ExtraDataVtable() {

@@ -13,6 +13,8 @@ const void* const* FormVtable();
 const void* const* FullNameVtable();
 // A reference's handle part: slot 1 is destroy, reported to the world that owns the reference.
 const void* const* HandlePartVtable();
+// A reference's actor-value owner part: slot 1 gives the current value of an actor-value form.
+const void* const* ActorValueOwnerVtable();
 // Extra-data items.
 const void* const* ExtraDataVtable();
 

@@ -30,16 +30,67 @@ inline ExtraDataItem* FindExtraDataByType(ExtraDataList* list, ExtraType type) {
                                        std::uint8_t)>::Call(list, static_cast<std::uint8_t>(type));
 }
 
-// The part of `object` of the class `target` describes, or null; `object` is seen as a form.
-inline void* CheckedDowncast(void* object, const void* target) {
+// The part of `object` of the class `target` describes, or null; `object` is seen as of the
+// class `source` describes.
+inline void* CheckedDowncast(void* object, const void* source, const void* target) {
     using Function = void*(void*, std::int32_t, const void*, const void*, std::int32_t);
-    return HostFunction<HostOffsets::CheckedDowncast, Function>::Call(
-        object, 0, HostTypeDescriptor<HostOffsets::FormTypeDescriptor>(), target, 0);
+    return HostFunction<HostOffsets::CheckedDowncast, Function>::Call(object, 0, source, target, 0);
+}
+
+// As above, with `object` seen as a form.
+inline void* CheckedDowncast(void* object, const void* target) {
+    return CheckedDowncast(object, HostTypeDescriptor<HostOffsets::FormTypeDescriptor>(), target);
 }
 
 inline FullNameComponent* FullNameOf(Form* form) {
     return static_cast<FullNameComponent*>(
         CheckedDowncast(form, HostTypeDescriptor<HostOffsets::FullNameTypeDescriptor>()));
+}
+
+inline FullNameComponent* FullNameOfRace(Race* race) {
+    return static_cast<FullNameComponent*>(
+        CheckedDowncast(race, HostTypeDescriptor<HostOffsets::RaceTypeDescriptor>(),
+                        HostTypeDescriptor<HostOffsets::FullNameTypeDescriptor>()));
+}
+
+inline FullNameComponent* FullNameOfWorldspace(Worldspace* worldspace) {
+    return static_cast<FullNameComponent*>(
+        CheckedDowncast(worldspace, HostTypeDescriptor<HostOffsets::WorldspaceTypeDescriptor>(),
+                        HostTypeDescriptor<HostOffsets::FullNameTypeDescriptor>()));
+}
+
+// A form by its full form ID, or null.
+inline Form* FormFromID(std::uint32_t formId) {
+    return HostFunction<HostOffsets::FormFromID, Form*(std::uint32_t)>::Call(formId);
+}
+
+inline std::uint16_t ActorLevel(Actor* actor) {
+    return HostFunction<HostOffsets::ActorLevel, std::uint16_t(Actor*)>::Call(actor);
+}
+
+inline const WellKnownActorValueTable* WellKnownActorValues() {
+    return HostFunction<HostOffsets::WellKnownActorValues,
+                        const WellKnownActorValueTable*()>::Call();
+}
+
+// The actor's current value of `actorValue`, through its actor-value owner part.
+inline float CurrentActorValue(Actor* actor, const ActorValueInfo* actorValue) {
+    return CallVirtual<Reference::kCurrentActorValueSlot, float>(
+        &actor->reference.actorValueOwnerPart, actorValue);
+}
+
+inline Location* ReferenceCurrentLocation(Reference* reference) {
+    return HostFunction<HostOffsets::ReferenceCurrentLocation, Location*(Reference*)>::Call(
+        reference);
+}
+
+inline Worldspace* ReferenceWorldspace(Reference* reference) {
+    return HostFunction<HostOffsets::ReferenceWorldspace, Worldspace*(Reference*)>::Call(reference);
+}
+
+inline EncounterZone* ReferenceEncounterZone(Reference* reference) {
+    return HostFunction<HostOffsets::ReferenceEncounterZone, EncounterZone*(Reference*)>::Call(
+        reference);
 }
 
 // The text the game shows for a reference, or null.

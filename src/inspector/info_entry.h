@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "host/layouts/references.h"
 #include "host/layouts/scaleform.h"
 
 namespace inspector {
@@ -20,5 +21,26 @@ void SetFilterFlag(GFxValue* entry, std::uint32_t flag);
 
 // Appends a plain line: a new entry with "text" and "filterFlag".
 void AddInfoLine(GFxValue* list, GFxMovieView* movie, const char* text, std::uint32_t flag);
+
+// A new entry, or a new empty list, on the movie; the caller holds it until it hands it on.
+GFxValue NewEntry(GFxMovieView* movie);
+GFxValue NewList(GFxMovieView* movie);
+
+// Makes `list` the header's "extraInfo" and drops the caller's hold on it.
+void AttachSubList(GFxValue* header, GFxValue* list);
+
+// Appends `entry` to `list` and drops the caller's hold on it: the list keeps it alive.
+void AppendAndRelease(GFxValue* list, GFxValue* entry);
+
+// Sets a header's "text" and standard "filterFlag".
+void SetHeaderText(GFxValue* header, GFxMovieView* movie, const char* text);
+
+// What fills one header's sub-list and leaves in `count` the number the header shows.
+using SectionBuilder = void (*)(GFxValue* header, GFxMovieView* movie, host::Reference* reference,
+                                std::int32_t* count);
+
+// Whether a builder has something to work on: an object to hang the sub-list on, an actor and a
+// movie. Sections describe actors only.
+bool CanBuildSection(const GFxValue* header, GFxMovieView* movie, const host::Reference* reference);
 
 }  // namespace inspector

@@ -1,0 +1,134 @@
+// Where the actor is: a header each for its cell, location, worldspace and encounter zone, each
+// opening into that place's name, ID, file and own fields.
+
+#include "host/game_functions.h"
+#include "inspector/file_lookup.h"
+#include "inspector/host_text.h"
+#include "inspector/info_entry.h"
+#include "inspector/sections.h"
+#include "inspector/text_buffer.h"
+#include "labels/label_table.h"
+
+namespace inspector {
+namespace {
+
+using labels::Label;
+using labels::LabelText;
+
+const char* TruthText(bool value) {
+    return LabelText(value ? Label::EXTRAINFO_TRUE : Label::EXTRAINFO_FALSE);
+}
+
+// An empty name and a missing one read the same.
+const char* NameOrMissing(const char* name) {
+    return name != nullptr && *name != '\0' ? name : LabelText(Label::EXTRAINFO_NULL);
+}
+
+// One place's header and sub-list: the header goes into the top-level list when the place is done.
+class PlaceSection {
+public:
+    PlaceSection(GFxValue* parent, GFxMovieView* movie, TextBuffer& text, Label label)
+        : parent_(parent),
+          movie_(movie),
+          text_(text),
+          header_(NewEntry(movie)),
+          list_(NewList(movie)) {
+        SetHeaderText(&header_, movie_, text_.Format("%s >", LabelText(label)));
+    }
+    ~PlaceSection() {
+        AttachSubList(&header_, &list_);
+        AppendAndRelease(parent_, &header_);
+    }
+    PlaceSection(const PlaceSection&) = delete;
+    PlaceSection& operator=(const PlaceSection&) = delete;
+
+    void Text(Label label, const char* value) {
+        Add(text_.Format("%s: %s", LabelText(label), value));
+    }
+    void Truth(Label label, bool value) { Text(label, TruthText(value)); }
+    void Number(Label label, int value) { Add(text_.Format("%s: %d", LabelText(label), value)); }
+    void FormId(Label label, const host::Form& form) {
+        Add(text_.Format("%s: %08X", LabelText(label), form.formId));
+    }
+    void Name(const char* name) { Text(Label::EXTRAINFO_NAME, NameOrMissing(name)); }
+    void Id(const host::Form& form) { FormId(Label::EXTRAINFO_ID, form); }
+    void Mod(const host::Form& form) {
+        const host::FileRecord* file = FindDefiningFile(host::game::GetDataHandler(), &form);
+        Text(Label::EXTRAINFO_MOD, NameOrMissing(file != nullptr ? file->name : nullptr));
+    }
+
+private:
+    void Add(const char* line) { AddInfoLine(&list_, movie_, line, kFilterStandard); }
+
+    GFxValue* parent_;
+    GFxMovieView* movie_;
+    TextBuffer& text_;
+    GFxValue header_;
+    GFxValue list_;
+};
+
+void AppendCell(GFxValue* parent, GFxMovieView* movie, TextBuffer& text, host::Cell* cell) {
+    PlaceSection section(parent, movie, text, Label::CELLINFO);
+    section.Name(HostNameText(cell->fullName.name));
+    section.Id(cell->form);
+    section.Truth(Label::CELLINFO_ISINTERIOR, (cell->flags & host::Cell::kFlagInterior) != 0);
+    section.Mod(cell->form);
+}
+
+void AppendLocation(GFxValue* parent, GFxMovieView* movie, TextBuffer& text,
+                    host::Location* location) {
+    PlaceSection section(parent, movie, text, Label::LOCATIONINFO);
+    section.Name(HostNameText(location->fullName.name));
+    section.Id(location->form);
+    section.Mod(location->form);
+}
+
+void AppendWorldspace(GFxValue* parent, GFxMovieView* movie, TextBuffer& text,
+                      host::Worldspace* worldspace) {
+    PlaceSection section(parent, movie, text, Label::WORLDSPACEINFO);
+    const host::FullNameComponent* fullName = host::game::FullNameOfWorldspace(worldspace);
+    section.Name(fullName != nullptr ? HostNameText(fullName->name) : nullptr);
+    section.Id(worldspace->form);
+    section.Mod(worldspace->form);
+}
+
+void AppendEncounterZone(GFxValue* parent, GFxMovieView* movie, TextBuffer& text,
+                         host::EncounterZone* zone) {
+    using Zone = host::EncounterZone;
+    PlaceSection section(parent, movie, text, Label::ENCOUNTERZONEINFO);
+    section.Id(zone->form);
+    section.Number(Label::ENCOUNTERZONEINFO_MINLEVEL, zone->minLevel);
+    section.Number(Label::ENCOUNTERZONEINFO_MAXLEVEL, zone->maxLevel);
+    section.Number(Label::ENCOUNTERZONEINFO_CURRENTLEVEL, zone->currentLevel);
+    // The console lists the flags in this order, not by bit.
+    section.Truth(Label::ENCOUNTERZONEINFO_NEVERRESET, (zone->flags & Zone::kFlagNeverResets) != 0);
+    section.Truth(Label::ENCOUNTERZONEINFO_DISABLEBOUNDARY,
+                  (zone->flags & Zone::kFlagNoCombatBoundary) != 0);
+    section.Truth(Label::ENCOUNTERZONEINFO_MATCHPCLEVEL,
+                  (zone->flags & Zone::kFlagMatchPlayerBelowMinimum) != 0);
+    section.Truth(Label::ENCOUNTERZONEINFO_ISWORKSHOP, (zone->flags & Zone::kFlagWorkshop) != 0);
+    if (zone->location != nullptr) {
+        section.FormId(Label::ENCOUNTERZONEINFO_LOCATIONID, zone->location->form);
+    }
+    section.Mod(zone->form);
+}
+
+}  // namespace
+
+void AppendPlaceSections(GFxValue* list, GFxMovieView* movie, host::Reference* reference) {
+    TextBuffer text;
+    if (host::Cell* cell = reference->parentCell) {
+        AppendCell(list, movie, text, cell);
+    }
+    if (host::Location* location = host::game::ReferenceCurrentLocation(reference)) {
+        AppendLocation(list, movie, text, location);
+    }
+    if (host::Worldspace* worldspace = host::game::ReferenceWorldspace(reference)) {
+        AppendWorldspace(list, movie, text, worldspace);
+    }
+    if (host::EncounterZone* zone = host::game::ReferenceEncounterZone(reference)) {
+        AppendEncounterZone(list, movie, text, zone);
+    }
+}
+
+}  // namespace inspector

@@ -5,13 +5,13 @@
 
 #include "host/game_functions.h"
 #include "host/ui_operations.h"
+#include "inspector/call_trace.h"
 #include "inspector/file_lookup.h"
 #include "inspector/host_text.h"
 #include "inspector/info_entry.h"
 #include "inspector/selected_reference.h"
 #include "inspector/text_buffer.h"
 #include "labels/name_tables.h"
-#include "plugin/log.h"
 #include "ui/native_function.h"
 
 namespace {
@@ -74,19 +74,11 @@ void DescribeReference(host::Reference* reference, GFxValue* result, GFxMovieVie
     set("baseLastChangeModName", FileName(inspector::FindLastChangeFile(files, base)));
 }
 
-#if defined(ZEPHYRLENS_RUNTIME_1_9_4)
-// The runtime 1.9.4 build marks the call's start and end in the log.
-struct CallTrace {
-    CallTrace() { LogMessage("Zephyrlens_GetBaseData::Invoke"); }
-    ~CallTrace() { LogMessage("Zephyrlens_GetBaseData::Invoke"); }
-};
-#endif
-
 }  // namespace
 
 void Zephyrlens_GetBaseData::Invoke(host::ui::FunctionCall* call) {
 #if defined(ZEPHYRLENS_RUNTIME_1_9_4)
-    const CallTrace trace;
+    const inspector::CallTrace trace("Zephyrlens_GetBaseData::Invoke");
 #endif
     host::Reference* reference = inspector::AcquireSelectedReference();
     if (reference == nullptr) {

@@ -8,6 +8,7 @@
 #include "host/game_functions.h"
 #include "host/layouts/forms.h"
 #include "host/ui_operations.h"
+#include "inspector/call_trace.h"
 #include "inspector/file_lookup.h"
 #include "inspector/host_text.h"
 #include "inspector/info_entry.h"
@@ -15,7 +16,6 @@
 #include "inspector/selected_reference.h"
 #include "inspector/text_buffer.h"
 #include "labels/label_table.h"
-#include "plugin/log.h"
 #include "ui/native_function.h"
 
 namespace {
@@ -144,19 +144,11 @@ private:
     inspector::TextBuffer text_;
 };
 
-#if defined(ZEPHYRLENS_RUNTIME_1_9_4)
-// The runtime 1.9.4 build marks the call's start and end in the log.
-struct CallTrace {
-    CallTrace() { LogMessage("Zephyrlens_GetExtraData::Invoke"); }
-    ~CallTrace() { LogMessage("Zephyrlens_GetExtraData::Invoke"); }
-};
-#endif
-
 }  // namespace
 
 void Zephyrlens_GetExtraData::Invoke(host::ui::FunctionCall* call) {
 #if defined(ZEPHYRLENS_RUNTIME_1_9_4)
-    const CallTrace trace;
+    const inspector::CallTrace trace("Zephyrlens_GetExtraData::Invoke");
 #endif
     host::Reference* reference = inspector::AcquireSelectedReference();
     if (reference == nullptr) {

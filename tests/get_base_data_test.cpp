@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "game_fixture.h"
+#include "console_fixture.h"
 
 namespace {
 
@@ -28,49 +28,18 @@ std::string Address(const void* object) {
     return text;
 }
 
-class GetBaseDataTest : public testing_support::RuntimeFixture {
+class GetBaseDataTest : public testing_support::ConsoleFixture {
 protected:
-    void SetUp() override {
-        RuntimeFixture::SetUp();
-        StartGame();
-    }
-
-    sim::World& World() { return GetGame().GetWorld(); }
-    bool Is_1_9_4() const { return GetRuntime() == sim::Runtime::V1_9_4; }
-
-    // Calls "GetBaseData" on the console (the first call starts the plugin and sets the console
-    // up), checking that the call left the UI runtime clean and the selected reference's count
-    // where it was.
+    // Calls "GetBaseData" on the console.
     sim::UiTree Call() {
-        if (console_.view == nullptr) {
-            StartPlugin();
-            console_ = GetGame().SetUpMovie("Console");
-        }
-        host::Reference* selected = World().SelectedReference();
-        const std::uint32_t countBefore = selected ? World().CountWord(selected) : 0;
-        logLinesBefore_ = LogLines().size();
-
-        const sim::UiTree result = GetGame().CallNative(console_, "GetBaseData");
-
-        EXPECT_TRUE(GetGame().Ui().Audit().Clean()) << GetGame().Ui().Audit().Describe();
+        const sim::UiTree result = CallOnConsole("GetBaseData");
         // The movie reads a plain object: one made with a class name, even "", is another thing.
         EXPECT_FALSE(result.className.has_value()) << "class \"" << *result.className << '"';
-        if (selected != nullptr) {
-            EXPECT_EQ(World().CountWord(selected), countBefore);
-        }
         return result;
     }
 
-    std::vector<std::string> LinesOfTheCall() const {
-        const auto lines = LogLines();
-        return {lines.begin() + static_cast<std::ptrdiff_t>(logLinesBefore_), lines.end()};
-    }
-
     std::vector<std::string> ExpectedTraceLines() const {
-        if (!Is_1_9_4()) {
-            return {};
-        }
-        return {"Zephyrlens_GetBaseData::Invoke", "Zephyrlens_GetBaseData::Invoke"};
+        return TraceLines("Zephyrlens_GetBaseData::Invoke");
     }
 
     // The "refDefineModName" answer for a reference of that form ID, selected now.
@@ -80,10 +49,6 @@ protected:
         const sim::UiTree* member = result.Member("refDefineModName");
         return member != nullptr ? member->text : "(missing)";
     }
-
-private:
-    sim::PluginMovie console_;
-    std::size_t logLinesBefore_ = 0;
 };
 
 // A placed actor chosen by a leveled list: the base members describe the chosen base, the

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game_fixture.h"
+#include "console_fixture.h"
 
 namespace {
 
@@ -96,16 +96,14 @@ std::string Address(const void* object) {
     return text;
 }
 
-class GetExtraDataTest : public testing_support::RuntimeFixture {
+class GetExtraDataTest : public testing_support::ConsoleFixture {
 public:  // the cases of a table change the world through the fixture
     void SetUp() override {
-        RuntimeFixture::SetUp();
-        StartGame();
+        ConsoleFixture::SetUp();
         master_ = World().AddFile("Fallout4.esm");
     }
 
-    sim::World& World() { return GetGame().GetWorld(); }
-    bool Is_1_9_4() const { return GetRuntime() == sim::Runtime::V1_9_4; }
+    using ConsoleFixture::World;
 
     // An actor of a named base from the master file, of the human race, level 12, with 100
     // health, selected in the console.
@@ -130,26 +128,7 @@ public:  // the cases of a table change the world through the fixture
         return actionPoints;
     }
 
-    // Calls "GetExtraData" on the console (the first call starts the plugin and sets the console
-    // up), checking that the call left the UI runtime clean and the selected reference's count
-    // where it was.
-    sim::UiTree Call(const char* function = "GetExtraData") {
-        if (console_.view == nullptr) {
-            StartPlugin();
-            console_ = GetGame().SetUpMovie("Console");
-        }
-        host::Reference* selected = World().SelectedReference();
-        const std::uint32_t countBefore = selected ? World().CountWord(selected) : 0;
-        logLinesBefore_ = LogLines().size();
-
-        const sim::UiTree result = GetGame().CallNative(console_, function);
-
-        EXPECT_TRUE(GetGame().Ui().Audit().Clean()) << GetGame().Ui().Audit().Describe();
-        if (selected != nullptr) {
-            EXPECT_EQ(World().CountWord(selected), countBefore);
-        }
-        return result;
-    }
+    sim::UiTree Call(const char* function = "GetExtraData") { return CallOnConsole(function); }
 
     // A top-level list: an array of plain entries.
     sim::UiTree CallForList() {
@@ -162,25 +141,13 @@ public:  // the cases of a table change the world through the fixture
         return result;
     }
 
-    std::vector<std::string> LinesOfTheCall() const {
-        const auto lines = LogLines();
-        return {lines.begin() + static_cast<std::ptrdiff_t>(logLinesBefore_), lines.end()};
-    }
-
     std::vector<std::string> ExpectedTraceLines() const {
-        if (!Is_1_9_4()) {
-            return {};
-        }
-        return {"Zephyrlens_GetExtraData::Invoke", "Zephyrlens_GetExtraData::Invoke"};
+        return TraceLines("Zephyrlens_GetExtraData::Invoke");
     }
 
     host::FileRecord* master_ = nullptr;
     host::Npc* base_ = nullptr;
     host::Race* race_ = nullptr;
-
-private:
-    sim::PluginMovie console_;
-    std::size_t logLinesBefore_ = 0;
 };
 
 // A leveled actor: the base its list chose gives the base ID, file, sex, level multiplier and

@@ -14,6 +14,9 @@ ScriptExtender* g_current = nullptr;
 constexpr std::uint32_t kExtenderVersion_1_10_26 = 0x00060000;
 constexpr std::uint32_t kExtenderVersion_1_9_4 = 0x00040020;
 constexpr const char* kExtenderSender = "F4SE";
+// The numbers under which the extender offers its interfaces.
+constexpr std::uint32_t kMessagingInterface = 1;
+constexpr std::uint32_t kScaleformInterface = 2;
 
 // ASCII letters only, as the extender compares sender names.
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
@@ -53,10 +56,10 @@ struct ExtenderEntryPoints {
     static void* HOSTCALL QueryInterface(std::uint32_t id) {
         ScriptExtender& self = ScriptExtender::Current();
         self.queried_.push_back(id);
-        if (id == host::extender::kMessagingInterfaceId && self.settings_.offersMessaging) {
+        if (id == kMessagingInterface && self.settings_.offersMessaging) {
             return &self.messaging_;
         }
-        if (id == host::extender::kScaleformInterfaceId && self.settings_.offersScaleform) {
+        if (id == kScaleformInterface && self.settings_.offersScaleform) {
             return &self.scaleform_;
         }
         return nullptr;

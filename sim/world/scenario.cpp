@@ -258,7 +258,7 @@ std::uint8_t FormTypeValue(const Json& value, const std::string& context) {
         return static_cast<std::uint8_t>(value.get<std::int64_t>());
     }
     Fail(context, "\"type\" must be a record signature like \"NPC_\" or a form type number from " +
-                      std::string("0 to ") + std::to_string(host::kFormTypeCount - 1));
+                      std::string("0 to ") + std::to_string(FormTypeCount() - 1));
 }
 
 std::string Signature(host::FormType type) {

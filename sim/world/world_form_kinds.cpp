@@ -11,7 +11,7 @@ namespace {
 
 // The game's record signatures, ten to a line, indexed by form type.
 // clang-format off
-constexpr std::array<std::string_view, host::kFormTypeCount> kSignatures = {
+constexpr auto kSignatures = std::to_array<std::string_view>({
     /*   0 */ "NONE", "TES4", "GRUP", "GMST", "KYWD", "LCRT", "AACT", "TRNS", "CMPO", "TXST",
     /*  10 */ "MICN", "GLOB", "DMGT", "CLAS", "FACT", "HDPT", "EYES", "RACE", "SOUN", "ASPC",
     /*  20 */ "SKIL", "MGEF", "SCPT", "LTEX", "ENCH", "SPEL", "SCRL", "ACTI", "TACT", "ARMO",
@@ -28,7 +28,7 @@ constexpr std::array<std::string_view, host::kFormTypeCount> kSignatures = {
     /* 130 */ "MATO", "MOVT", "SNDR", "DUAL", "SNCT", "SOPM", "COLL", "CLFM", "REVB", "PKIN",
     /* 140 */ "RFGP", "AMDL", "LAYR", "COBJ", "OMOD", "MSWP", "ZOOM", "INNR", "KSSM", "AECH",
     /* 150 */ "SCCO", "AORU", "SCSN", "STAG", "NOCM", "LENS", "LSPR", "GDRY", "OVIS"
-};
+});
 // clang-format on
 
 // A signature's type, at compile time: a misspelt one does not compile.
@@ -77,6 +77,10 @@ bool ParseFormTypeSignature(std::string_view signature, std::uint8_t* type) {
     }
     *type = static_cast<std::uint8_t>(found - kSignatures.begin());
     return true;
+}
+
+std::size_t FormTypeCount() {
+    return kSignatures.size();
 }
 
 bool IsKnownFormType(std::uint32_t type) {

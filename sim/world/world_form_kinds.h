@@ -15,6 +15,8 @@ namespace sim {
 std::string_view FormTypeSignature(std::uint8_t type);
 // From a signature such as "NPC_"; false when the game has no such type.
 bool ParseFormTypeSignature(std::string_view signature, std::uint8_t* type);
+// How many form types the game has: its signatures are numbered 0 to this minus 1.
+std::size_t FormTypeCount();
 bool IsKnownFormType(std::uint32_t type);
 
 // The offset of the kind's full-name component; none for kinds without one.

@@ -1,10 +1,10 @@
-// The active effects section of the actor description.
+// Lists the magic effects active on the actor under their header.
 
 #include "inspector/sections.h"
 
 namespace inspector {
 
-// Not filled yet: the header shows a count of 0 and opens into nothing.
+// Adds no lines and leaves the count at 0: the header reads 0 and opens into nothing.
 void AppendActiveEffectsSection(GFxValue*, GFxMovieView*, host::Reference*, std::int32_t*) {}
 
 }  // namespace inspector

@@ -1,6 +1,6 @@
 #pragma once
-// The runtime 1.9.4 build marks the start and the end of each native call in the log, on every
-// path out of the call.
+// Logs a native call's name when the call starts and again when it returns, whichever way it
+// returns; the plugin built for game runtime 1.9.4 traces its calls this way.
 
 #include "plugin/log.h"
 

@@ -1,10 +1,10 @@
-// The equipment section of the actor description.
+// Lists what the actor has equipped under its header.
 
 #include "inspector/sections.h"
 
 namespace inspector {
 
-// Not filled yet: the header shows a count of 0 and opens into nothing.
+// Adds no lines and leaves the count at 0: the header reads 0 and opens into nothing.
 void AppendEquipmentSection(GFxValue*, GFxMovieView*, host::Reference*, std::int32_t*) {}
 
 }  // namespace inspector

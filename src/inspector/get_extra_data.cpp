@@ -1,6 +1,6 @@
-// "GetExtraData": the detailed description of the actor selected in the console, as a list of
-// lines for the console to show: identity, origin, levels and flags, then where the actor is, then
-// its counted sections, and last its address.
+// "GetExtraData": the lines that describe the actor selected in the console: identity, origin,
+// levels and flags, then where the actor is, then the headers that count perks, factions, active
+// effects, actor values and equipment, and last its address.
 
 #include <cinttypes>
 #include <cstdint>

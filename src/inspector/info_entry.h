@@ -39,8 +39,8 @@ void SetHeaderText(GFxValue* header, GFxMovieView* movie, const char* text);
 using SectionBuilder = void (*)(GFxValue* header, GFxMovieView* movie, host::Reference* reference,
                                 std::int32_t* count);
 
-// Whether a builder has something to work on: an object to hang the sub-list on, an actor and a
-// movie. Sections describe actors only.
+// Whether a builder has something to work on: an object to hang the sub-list on, an actor (the
+// sub-lists describe actors only) and a movie.
 bool CanBuildSection(const GFxValue* header, GFxMovieView* movie, const host::Reference* reference);
 
 }  // namespace inspector

@@ -1,6 +1,6 @@
 #pragma once
-// The sections of the actor description that open into sub-lists. Each builder has the section
-// shape (info_entry.h); the position section shows no count and so takes none.
+// The builders of the headers that open into sub-lists under an actor's lines. Each has the
+// builder shape of info_entry.h; the position builder shows no count and so takes none.
 
 #include <cstdint>
 

@@ -1,5 +1,8 @@
 #include "game.h"
 
+#include <type_traits>
+
+#include "image/name_call_site.h"
 #include "shell/shell.h"
 #include "ui/ui_values.h"
 
@@ -17,6 +20,7 @@ Game::Game(const GameSettings& settings)
       image_(settings.runtime),
       ui_(image_),
       world_(image_),
+      menus_(std::make_unique<Menus>(image_, ui_, world_.Arena())),
       extender_(settings.extender) {
     SetDocumentsFolder(settings.documentsFolder);
 }
@@ -35,6 +39,7 @@ bool Game::StartPlugin(StartupResult* result, std::string* error) {
         return false;
     }
     WatchMessageBoxes(*plugin_);
+    EnforceProtectionDenials(*plugin_);
     *result = sim::StartPlugin(*plugin_, extender_);
     return true;
 }
@@ -54,6 +59,24 @@ UiTree Game::CallNative(const PluginMovie& movie, const char* function,
     UiTree tree = ui_.Read(result);
     ui_.Release(&result);
     return tree;
+}
+
+PluginMovie Game::OpenMenu(const std::string& name) {
+    const PluginMovie movie = SetUpMovie(name);
+    menus_->PlaceOpenMenu(name, movie.view);
+    menus_->SendMenuOpenCloseEvent(name, true);
+    return movie;
+}
+
+void Game::CloseMenu(const std::string& name) {
+    menus_->SendMenuOpenCloseEvent(name, false);
+    menus_->RemoveOpenMenu(name);
+}
+
+const char* Game::RunNameCallSite(host::Reference* reference) {
+    const auto routine = image_.At<std::remove_pointer_t<NameRoutine>>(
+        image_.Column().NameCallSite - kNameRoutineLead);
+    return routine(reference);
 }
 
 }  // namespace sim

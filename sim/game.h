@@ -11,6 +11,7 @@
 #include "extender/script_extender.h"
 #include "image/host_image.h"
 #include "image/plugin_loader.h"
+#include "menus/menus.h"
 #include "ui/ui_movie_setup.h"
 #include "ui/ui_runtime.h"
 #include "world/world.h"
@@ -61,16 +62,29 @@ public:
     UiTree CallNative(const PluginMovie& movie, const char* function,
                       std::span<const GFxValue> args = {});
 
+    // Opens a menu as the game does: its movie comes into being and the script extender sets it
+    // up for the plugins, the menu takes its place in the menu table, and the opening event goes
+    // to the menu open/close sinks. Returns the movie.
+    PluginMovie OpenMenu(const std::string& name);
+    // Sends the closing event, then empties the menu's table entry.
+    void CloseMenu(const std::string& name);
+
+    // Runs the game's code around the name call site for `reference`, as the game does, and
+    // gives what that code returns.
+    const char* RunNameCallSite(host::Reference* reference);
+
     HostImage& Image() { return image_; }
     ScriptExtender& Extender() { return extender_; }
     UiRuntime& Ui() { return ui_; }
     World& GetWorld() { return world_; }
+    Menus& GetMenus() { return *menus_; }
 
 private:
     GameSettings settings_;
     HostImage image_;  // before the plugin: its start-up takes the image's address
     UiRuntime ui_;
     World world_;
+    std::unique_ptr<Menus> menus_;  // lives in the world's arena
     ScriptExtender extender_;
     std::unique_ptr<PluginModule> plugin_;
     std::vector<PluginMovie> movies_;

@@ -74,6 +74,14 @@ TEST_F(ConsolePreviewTest, BadInputGivesOneErrorLineAndStatus2) {
          "--scenario " + WriteFile("undefined.json",
                                    R"({"references": [{"id": "00001000", "base": "00000F00"}]})"),
          "base 00000F00 is not defined"},
+        {"unknown console answer",
+         "--scenario " +
+             WriteFile("console.json", R"({"console": {"canScrollMouse": {"float": 1}}})"),
+         "console: unknown answer \"float\" for \"canScrollMouse\""},
+        {"console answer out of range",
+         "--scenario " +
+             WriteFile("range.json", R"({"console": {"canScrollMouse": {"int": 2147483648}}})"),
+         "console: \"int\" must be a whole number within the range of a 32-bit integer"},
         {"missing translation file", "--translation " + (folder_ / "absent.ini").string(),
          "absent.ini"},
         {"unknown runtime", "--runtime 1.10.162", "1.10.162"},
@@ -120,6 +128,10 @@ TEST_F(ConsolePreviewTest, DefaultScenarioAsJson) {
       "filterFlag": 2
     \}
   \],
+  "hooks": \{
+    "scrollMethodRan": true,
+    "nameCallSite": "Wasteland Drifter"
+  \},
   "log": \[
     "Zephyrlens: 010[01]00[01]0",
     "EXTRAINFO_ID=ID",
@@ -128,6 +140,12 @@ TEST_F(ConsolePreviewTest, DefaultScenarioAsJson) {
 \}
 )");
         EXPECT_TRUE(std::regex_match(run.out, expected)) << run.out;
+        // The console's opening, as the plugin's sink heard it (runtime 1.9.4's logs nothing).
+        const bool logsEvents = std::string(runtime) == "1.10.26";
+        EXPECT_EQ(std::regex_search(run.out, std::regex(R"(\n    "Console \| 1",\n    "pMenu: )"
+                                                        R"([0-9A-F]{16}",?\n)")),
+                  logsEvents)
+            << run.out;
     }
 }
 
@@ -154,7 +172,43 @@ TEST_F(ConsolePreviewTest, TreeShowsTheAnswersForPeople) {
     const PreviewRun run = RunPreview("--scenario " + scenario);
 
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "GetBaseData\n  (no answer)\nGetExtraData\n  (no answer)\n");
+    EXPECT_EQ(run.out,
+              "GetBaseData\n  (no answer)\nGetExtraData\n  (no answer)\nHooks\n  scroll method "
+              "ran: yes\n  name call site: (nothing)\n");
+}
+
+// The scenario's console answers "canScrollMouse": the game's scroll method runs only on a true
+// answer; the patched call site gives the selected reference's display name.
+TEST_F(ConsolePreviewTest, HooksFollowTheConsolesAnswer) {
+    const struct {
+        const char* answer;
+        const char* scrollMethodRan;
+    } cases[] = {
+        {"false", "false"},
+        {"true", "true"},
+        {R"({"int": 0})", "false"},
+        {R"({"number": "NaN"})", "true"},
+        {R"({"number": "-0.0"})", "false"},
+        {R"("untouched")", "true"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const std::string scenario = WriteFile("console.json", std::string(R"({
+            "files": ["Fallout4.esm"],
+            "forms": [{"id": "00000100", "type": "MISC", "name": "Pencil"}],
+            "references": [{"id": "00000200", "base": "00000100"}],
+            "selected": "00000200",
+            "console": {"canScrollMouse": )") + c.answer + "}}");
+        const PreviewRun run = RunPreview("--format json --scenario " + scenario);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find(std::string(R"("hooks": {
+    "scrollMethodRan": )") + c.scrollMethodRan +
+                               R"(,
+    "nameCallSite": "Pencil"
+  })"),
+                  std::string::npos)
+            << run.out;
+    }
 }
 
 }  // namespace

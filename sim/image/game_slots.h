@@ -23,6 +23,11 @@ inline constexpr std::size_t kFormOwnInstanceData = 87;
 inline constexpr std::size_t kActorItemWeight = 121;
 inline constexpr std::size_t kInstanceDataDestroy = 0;
 
+// A menu's input-user part: the scroll method the console's table keeps in the image's
+// scroll-method slot, right after the destructor.
+inline constexpr std::size_t kInputPartDestroy = 0;
+inline constexpr std::size_t kInputPartScrollMethod = 1;
+
 // The plugin's own objects, which the game calls.
 inline constexpr std::size_t kNativeFunctionInvoke = 1;
 inline constexpr std::size_t kEventSinkReceive = 1;

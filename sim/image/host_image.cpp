@@ -10,6 +10,7 @@
 #include "host/calling_convention.h"
 #include "image/host_image_region.h"
 #include "image/image_traps.h"
+#include "image/name_call_site.h"
 
 namespace sim {
 namespace {
@@ -89,18 +90,22 @@ std::vector<Extent> FixedExtentsOf(std::span<const ImageEntry> entries) {
                 extents.push_back(
                     {entry.role, "entry", entry.offset, entry.offset + kEntrySize, kCode});
                 break;
-            case AddressKind::PatchSite:
-                extents.push_back(
-                    {entry.role, kind, entry.offset, entry.offset + kPatchSiteSize, kCode});
+            case AddressKind::PatchSite: {
+                // The game's routine around the site, and its pointer, are the site's too.
+                const NameCallSiteExtent routine = NameCallSiteExtentOf(entry.offset);
+                static_assert(kPatchSiteSize <= 6);
+                extents.push_back({entry.role, kind, routine.first, routine.end, kCode});
                 break;
+            }
             case AddressKind::Global:
             case AddressKind::TypeDescriptor:
                 extents.push_back(
                     {entry.role, kind, entry.offset, entry.offset + kDataSize, kData});
                 break;
             case AddressKind::VirtualTableSlot:
-                extents.push_back(
-                    {entry.role, kind, entry.offset, entry.offset + kDataSize, kReadOnlyData});
+                // The table's slot 0, the destructor, lies right before the slot.
+                extents.push_back({entry.role, kind, entry.offset - kDataSize,
+                                   entry.offset + kDataSize, kReadOnlyData});
                 break;
         }
     }
@@ -186,6 +191,7 @@ HostImage::HostImage(Runtime runtime)
       pageSize_(os::PageSize()) {
     g_entries = entries_.data();
     LayOut();
+    InstallNameCallSite(*this);
     InstallImageTraps();
     g_published = this;
 }
@@ -280,6 +286,19 @@ void HostImage::WriteReadOnlyPointer(std::uintptr_t offset, const void* pointer)
 
 bool HostImage::IsWritable(std::uintptr_t offset) const {
     return os::IsWritable(Base() + offset);
+}
+
+bool HostImage::IsProtectionDenied(std::uintptr_t address) const {
+    if (address < Base() || address >= Base() + kSize) {
+        return false;
+    }
+    const std::uintptr_t page = (address - Base()) & ~(pageSize_ - 1);
+    for (const std::uintptr_t denied : deniedPages_) {
+        if (denied == page) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool HostImage::DescribeFault(std::uintptr_t address, Fault fault, char* line,

@@ -66,6 +66,13 @@ public:
     // Whether the page holding `offset` may be written now, by the current protection.
     bool IsWritable(std::uintptr_t offset) const;
 
+    // From now on the system refuses to make the page holding `offset` writable, as it may for a
+    // game's code: POSIX mprotect fails with EACCES, the plugin's VirtualProtect with
+    // ERROR_ACCESS_DENIED (see EnforceProtectionDenials). The page keeps its bytes and its access.
+    // Only for a page the game does not write itself.
+    void DenyProtectionChanges(std::uintptr_t offset);
+    bool IsProtectionDenied(std::uintptr_t address) const;
+
     enum class Fault { Breakpoint, Access };
     // The one line a fault at `address` earns when the address lies in the image, ending in a
     // newline; false when it lies elsewhere. Safe to call from a fault handler.
@@ -82,7 +89,14 @@ private:
     std::uintptr_t pageSize_;
     std::vector<std::uint8_t> entryLastBytes_;    // by entry, for functions
     std::map<std::uintptr_t, os::Access> pages_;  // page offset -> its access; others: none
+    std::vector<std::uintptr_t> deniedPages_;     // page offsets
 };
+
+class PluginModule;
+
+// Windows: points the plugin's VirtualProtect at one that refuses the image's denied pages and
+// passes every other call on. Elsewhere the system itself refuses: nothing to do.
+void EnforceProtectionDenials(const PluginModule& plugin);
 
 // The image the running simulation publishes to the plugin (null when there is none).
 HostImage* PublishedHostImage();

@@ -1,10 +1,14 @@
 #include <windows.h>
 
+#include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include "image/host_image.h"
 #include "image/host_image_region.h"
+#include "image/import_table_windows.h"
+#include "image/plugin_loader.h"
 
 namespace sim {
 namespace {
@@ -52,6 +56,61 @@ std::uint8_t* AcquireImageRegion(std::size_t size) {
 
 void ReleaseImageRegion(std::uint8_t*, std::size_t) {
     // The image stays with the process.
+}
+
+namespace {
+
+using VirtualProtectFunction = BOOL(WINAPI*)(LPVOID, SIZE_T, DWORD, PDWORD);
+VirtualProtectFunction g_realVirtualProtect = nullptr;
+
+bool TouchesDeniedPage(std::uintptr_t address, SIZE_T size) {
+    const HostImage* image = PublishedHostImage();
+    if (image == nullptr) {
+        return false;
+    }
+    const std::uintptr_t pageSize = os::PageSize();
+    const std::uintptr_t end = address + (size != 0 ? size : 1);
+    for (std::uintptr_t page = address & ~(pageSize - 1); page < end; page += pageSize) {
+        if (image->IsProtectionDenied(page)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+BOOL WINAPI RefusingVirtualProtect(LPVOID address, SIZE_T size, DWORD protection, PDWORD previous) {
+    if (TouchesDeniedPage(reinterpret_cast<std::uintptr_t>(address), size)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    const VirtualProtectFunction real =
+        g_realVirtualProtect != nullptr ? g_realVirtualProtect : &VirtualProtect;
+    return real(address, size, protection, previous);
+}
+
+}  // namespace
+
+// The system is asked no differently: the refusal comes from the plugin's own import.
+void HostImage::DenyProtectionChanges(std::uintptr_t offset) {
+    const std::uintptr_t page = offset & ~(pageSize_ - 1);
+    const os::Access access = LaidOutAccess(page);
+    if (access != os::Access::ReadExecute && access != os::Access::ReadOnly) {
+        std::fprintf(stderr,
+                     "simulated game: cannot deny changes to host base + 0x%" PRIXPTR
+                     ": the game writes that page itself\n",
+                     page);
+        std::abort();
+    }
+    deniedPages_.push_back(page);
+}
+
+void EnforceProtectionDenials(const PluginModule& plugin) {
+    void* replacement = reinterpret_cast<void*>(&RefusingVirtualProtect);
+    void* original = ReplaceImport(static_cast<HMODULE>(plugin.Handle()), "kernel32.dll",
+                                   "VirtualProtect", replacement);
+    if (original != nullptr && original != replacement) {
+        g_realVirtualProtect = reinterpret_cast<VirtualProtectFunction>(original);
+    }
 }
 
 }  // namespace sim

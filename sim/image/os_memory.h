@@ -23,4 +23,8 @@ bool Protect(std::uintptr_t address, std::size_t size, Access access);
 // Whether the page holding `address` may be written now.
 bool IsWritable(std::uintptr_t address);
 
+// The game's spin locks record the system's thread number and wait with the system's sleep.
+std::uint32_t CurrentThreadId();
+void SleepMilliseconds(std::uint32_t milliseconds);  // 0: give up the rest of the time slice
+
 }  // namespace sim::os

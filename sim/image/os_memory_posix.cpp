@@ -1,8 +1,10 @@
+#include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include "image/os_memory.h"
 #include "platform/posix_mappings.h"
@@ -62,6 +64,19 @@ bool Protect(std::uintptr_t address, std::size_t size, Access access) {
 bool IsWritable(std::uintptr_t address) {
     int protection = 0;
     return platform::MappingProtection(address, &protection) && (protection & PROT_WRITE) != 0;
+}
+
+std::uint32_t CurrentThreadId() {
+    return static_cast<std::uint32_t>(gettid());
+}
+
+void SleepMilliseconds(std::uint32_t milliseconds) {
+    if (milliseconds == 0) {
+        sched_yield();
+        return;
+    }
+    const timespec wait{0, static_cast<long>(milliseconds) * 1000000L};
+    nanosleep(&wait, nullptr);
 }
 
 }  // namespace sim::os

@@ -60,4 +60,12 @@ bool IsWritable(std::uintptr_t address) {
     return (region.Protect & kWritable) != 0;
 }
 
+std::uint32_t CurrentThreadId() {
+    return GetCurrentThreadId();
+}
+
+void SleepMilliseconds(std::uint32_t milliseconds) {
+    Sleep(milliseconds);
+}
+
 }  // namespace sim::os

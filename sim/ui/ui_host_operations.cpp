@@ -310,7 +310,12 @@ bool UiRuntime::CallMethod(void* objectInterface, void* object, GFxValue* result
     if (!answered) {
         return false;
     }
-    const GFxValue answer = method->second(std::span<const GFxValue>(args, args ? argCount : 0));
+    const std::optional<GFxValue> given =
+        method->second(std::span<const GFxValue>(args, args ? argCount : 0));
+    if (!given) {
+        return true;  // the method ran and left the result as passed
+    }
+    const GFxValue answer = *given;
     UiNode* node = NodeOfValue(answer);
     if (node != nullptr && node->testHolds > 0) {
         --node->testHolds;  // the caller owns it now

@@ -122,6 +122,15 @@ void UiRuntime::SetMethod(const GFxValue& object, std::string name, UiMethod met
     node->methods[std::move(name)] = std::move(method);
 }
 
+void UiRuntime::RemoveMethod(const GFxValue& object, std::string_view name) {
+    if (UiNode* node = NodeOfValue(object)) {
+        const auto found = node->methods.find(name);
+        if (found != node->methods.end()) {
+            node->methods.erase(found);
+        }
+    }
+}
+
 // --- Calling native functions as the movie does ---
 
 bool UiRuntime::CallFunction(const GFxValue& object, std::string_view member,

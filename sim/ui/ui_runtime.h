@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,8 +35,9 @@ struct UiNode;
 struct UiMovie;
 
 // A method of a movie's object, called through ValueCallMethod. A managed answer (made with
-// NewString, NewObject, ...) passes to the caller, who then owns its reference.
-using UiMethod = std::function<GFxValue(std::span<const GFxValue> args)>;
+// NewString, NewObject, ...) passes to the caller, who then owns its reference. No answer leaves
+// the caller's result value as it was passed.
+using UiMethod = std::function<std::optional<GFxValue>(std::span<const GFxValue> args)>;
 
 struct UiSetMemberCall {
     UiNodeId target = 0;
@@ -81,6 +83,7 @@ public:
     void Release(GFxValue* value);
 
     void SetMethod(const GFxValue& object, std::string name, UiMethod method);
+    void RemoveMethod(const GFxValue& object, std::string_view name);
 
     // Calls the function member `member` of `object` as the movie does: the handler's Invoke in
     // raw slot 1 of its table, with the host's call record (this, arguments, the user data given

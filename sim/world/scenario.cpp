@@ -109,6 +109,7 @@ struct Scenario {
     std::vector<FormEntry> forms;
     std::vector<ReferenceEntry> references;
     std::optional<std::uint32_t> selected;
+    ScenarioConsole console;
 };
 
 // --- Reading members ---
@@ -275,8 +276,10 @@ public:
         if (!root.is_object()) {
             throw Mistake{"the scenario must be a JSON object"};
         }
-        CheckMembers(root, {"description", "files", "fileList", "forms", "references", "selected"},
-                     "scenario");
+        CheckMembers(
+            root,
+            {"description", "files", "fileList", "forms", "references", "selected", "console"},
+            "scenario");
         if (const Json* description = Member(root, "description")) {
             StringValue(*description, "scenario", "description");
         }
@@ -314,10 +317,86 @@ public:
                      "the selected form " + Hex8(*scenario.selected) + " is not a reference");
             }
         }
+        if (const Json* console = Member(root, "console")) {
+            scenario.console = ReadConsole(*console);
+        }
         return scenario;
     }
 
 private:
+    static ScenarioConsole ReadConsole(const Json& value) {
+        const std::string context = "console";
+        if (!value.is_object()) {
+            Fail(context, "must be an object");
+        }
+        CheckMembers(value, {"canScrollMouse"}, context);
+        ScenarioConsole console;
+        if (const Json* answer = Member(value, "canScrollMouse")) {
+            console.canScrollMouse = ReadScrollAnswer(*answer, context);
+        }
+        return console;
+    }
+
+    static ScrollAnswer ReadScrollAnswer(const Json& value, const std::string& context) {
+        using Kind = ScrollAnswer::Kind;
+        ScrollAnswer answer;
+        if (value.is_boolean()) {
+            answer.kind = Kind::Bool;
+            answer.boolean = value.get<bool>();
+            return answer;
+        }
+        if (value == "untouched") {
+            answer.kind = Kind::LeaveUntouched;
+            return answer;
+        }
+        if (!value.is_object() || value.size() != 1) {
+            Fail(context,
+                 "\"canScrollMouse\" must be true, false, \"untouched\" or one of "
+                 "{\"int\": N}, {\"uint\": N}, {\"number\": X}, {\"string\": text}");
+        }
+        const auto only = value.begin();
+        const std::string kind = only.key();
+        const Json& given = only.value();
+        if (kind == "int" && given.is_number_integer() &&
+            given.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
+            given.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max()) {
+            answer.kind = Kind::Int;
+            answer.int32 = static_cast<std::int32_t>(given.get<std::int64_t>());
+        } else if (kind == "uint") {
+            answer.kind = Kind::UInt;
+            answer.uint32 = static_cast<std::uint32_t>(
+                IntegerValue(given, context, "uint", std::numeric_limits<std::uint32_t>::max()));
+        } else if (kind == "number") {
+            answer.kind = Kind::Number;
+            answer.number = NumberValue(given, context);
+        } else if (kind == "string") {
+            answer.kind = Kind::String;
+            answer.text = StringValue(given, context, "string");
+        } else if (kind == "int") {
+            Fail(context, "\"int\" must be a whole number within the range of a 32-bit integer");
+        } else {
+            Fail(context, "unknown answer " + Quoted(kind) + " for \"canScrollMouse\"");
+        }
+        return answer;
+    }
+
+    // A UI number: any JSON number, or one of the strings for what JSON cannot write.
+    static double NumberValue(const Json& value, const std::string& context) {
+        if (value.is_number()) {
+            return value.get<double>();
+        }
+        if (value.is_string()) {
+            bool ok = false;
+            const float special = FloatValue(value, &ok);
+            if (ok) {
+                return special;
+            }
+        }
+        Fail(context,
+             "\"number\" must be a number or one of \"NaN\", \"inf\", \"-inf\", "
+             "\"-0.0\"");
+    }
+
     static void CheckFileName(const std::string& name, const std::string& context) {
         if (name.find('\0') != std::string::npos) {
             Fail(context, "the file name must not contain a NUL byte");
@@ -896,7 +975,8 @@ std::string ParseProblem(const nlohmann::json::parse_error& error) {
 
 }  // namespace
 
-bool LoadScenario(std::string_view json, World& world, std::string* error) {
+bool LoadScenario(std::string_view json, World& world, std::string* error,
+                  ScenarioConsole* console) {
     try {
         Json root;
         try {
@@ -904,7 +984,11 @@ bool LoadScenario(std::string_view json, World& world, std::string* error) {
         } catch (const nlohmann::json::parse_error& parseError) {
             throw Mistake{"not valid JSON: " + ParseProblem(parseError)};
         }
-        Build(Reader(world).Read(root), world);
+        const Scenario scenario = Reader(world).Read(root);
+        Build(scenario, world);
+        if (console != nullptr) {
+            *console = scenario.console;
+        }
         return true;
     } catch (const Mistake& mistake) {
         *error = mistake.message;
@@ -912,7 +996,8 @@ bool LoadScenario(std::string_view json, World& world, std::string* error) {
     }
 }
 
-bool LoadScenarioFile(const std::string& path, World& world, std::string* error) {
+bool LoadScenarioFile(const std::string& path, World& world, std::string* error,
+                      ScenarioConsole* console) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         *error = path + ": cannot be read (" + std::strerror(errno) + ")";
@@ -920,7 +1005,7 @@ bool LoadScenarioFile(const std::string& path, World& world, std::string* error)
     }
     std::ostringstream text;
     text << file.rdbuf();
-    if (!LoadScenario(text.str(), world, error)) {
+    if (!LoadScenario(text.str(), world, error, console)) {
         *error = path + ": " + *error;
         return false;
     }

@@ -55,6 +55,8 @@ public:
 
     HostImage& Image() const { return image_; }
     Runtime GetRuntime() const { return image_.GetRuntime(); }
+    // The memory of every host object of the game, the world's and its neighbours' (the menus).
+    WorldArena& Arena() { return arena_; }
 
     // The most files each loaded table holds; inactive files are in none.
     static constexpr std::size_t kMaxRegularFiles = 255;
@@ -141,6 +143,9 @@ public:
     void SetDisplayName(host::Reference* reference, std::string_view name);
     void SetNoDisplayName(host::Reference* reference);
     const char* DisplayNameOf(const host::Reference* reference) const;
+    // How often the host's display-name function ran, from the plugin or from the game's code.
+    int DisplayNameCalls() const { return displayNameCalls_; }
+    void NoteDisplayNameCall() { ++displayNameCalls_; }
 
     // Every reference gets a handle in the handle table when it is added.
     std::uint32_t HandleOf(const host::Reference* reference) const;
@@ -229,6 +234,7 @@ private:
     std::unordered_map<std::uint32_t, host::Reference*> handles_;
     std::unordered_set<const host::ExtraDataList*> extraDataLists_;
     std::uint32_t nextHandle_;
+    int displayNameCalls_ = 0;
     host::Form* health_ = nullptr;
     void* wellKnownActorValues_ = nullptr;
 

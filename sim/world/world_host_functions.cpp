@@ -179,7 +179,9 @@ void* HOSTCALL CheckedDowncast(void* object, std::int32_t second, const void* so
 }
 
 const char* HOSTCALL ReferenceDisplayName(host::Reference* reference) {
-    return TheWorld().DisplayNameOf(reference);
+    World& world = TheWorld();
+    world.NoteDisplayNameCall();
+    return world.DisplayNameOf(reference);
 }
 
 host::Form* HOSTCALL FormFromID(std::uint32_t formId) {

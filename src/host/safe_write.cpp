@@ -13,7 +13,8 @@ bool SafeWrite(std::uintptr_t address, std::span<const std::uint8_t> bytes) {
         return false;
     }
     std::memcpy(target, bytes.data(), bytes.size());
-    return platform::RestoreProtection(target, bytes.size(), previous);
+    platform::RestoreProtection(target, bytes.size(), previous);
+    return true;
 }
 
 }  // namespace host

@@ -21,6 +21,13 @@ inline GFxValue UndefinedValue() {
     return GFxValue{};
 }
 
+inline GFxValue BoolValue(bool truth) {
+    GFxValue value{};
+    value.type = static_cast<std::uint32_t>(ValueType::Bool);
+    value.data.boolean = truth;
+    return value;
+}
+
 inline GFxValue UIntValue(std::uint32_t number) {
     GFxValue value{};
     value.type = static_cast<std::uint32_t>(ValueType::UInt);
@@ -42,6 +49,18 @@ inline bool Append(GFxValue* array, const GFxValue* value) {
                                                                   array->data.object, value);
 }
 
+// Calls method `name` of the object `target`; `result` receives the answer, if the method gives
+// one. The result says whether the call was made.
+inline bool CallMethod(GFxValue* target, const char* name, GFxValue* result, const GFxValue* args,
+                       std::uint32_t argCount) {
+    using Function =
+        bool(void*, void*, GFxValue*, const char*, const GFxValue*, std::uint32_t, bool);
+    const bool isDisplayObject = TypeOf(*target) == ValueType::DisplayObject;
+    return HostFunction<HostOffsets::ValueCallMethod, Function>::Call(
+        target->objectInterface, target->data.object, result, name, args, argCount,
+        isDisplayObject);
+}
+
 // Drops the plugin's reference held by a managed value, and leaves the value undefined.
 inline void Release(GFxValue* value) {
     using Function = void(void*, GFxValue*, void*);
@@ -60,11 +79,21 @@ inline void CreateString(void* root, GFxValue* out, const char* text) {
     CallVirtual<kRootCreateStringSlot, void>(root, out, text);
 }
 
+// An object of the script class `className`, made with the constructor arguments given.
+inline void CreateObject(void* root, GFxValue* out, const char* className, const GFxValue* args,
+                         std::uint32_t argCount) {
+    CallVirtual<kRootCreateObjectSlot, void>(root, out, className, args, argCount);
+}
+
 // A plain object: no class, no constructor arguments.
 inline void CreateObject(void* root, GFxValue* out) {
-    CallVirtual<kRootCreateObjectSlot, void>(root, out, static_cast<const char*>(nullptr),
-                                             static_cast<const GFxValue*>(nullptr),
-                                             std::uint32_t{0});
+    CreateObject(root, out, nullptr, nullptr, 0);
+}
+
+// Calls the script function at `path` (e.g. "root.f"); a null result discards the answer.
+inline bool Invoke(void* root, const char* path, GFxValue* result, const GFxValue* args,
+                   std::uint32_t argCount) {
+    return CallVirtual<kRootInvokeSlot, bool>(root, path, result, args, argCount);
 }
 
 inline void CreateArray(void* root, GFxValue* out) {

@@ -4,10 +4,10 @@
 #include <cinttypes>
 
 #include "host/game_functions.h"
+#include "host/pooled_string_text.h"
 #include "host/ui_operations.h"
 #include "inspector/call_trace.h"
 #include "inspector/file_lookup.h"
-#include "inspector/host_text.h"
 #include "inspector/info_entry.h"
 #include "inspector/selected_reference.h"
 #include "inspector/text_buffer.h"
@@ -26,7 +26,7 @@ const char* FileName(const host::FileRecord* file) {
 const char* ReferenceName(host::Reference* reference) {
     if (const auto* text = reinterpret_cast<const host::ExtraTextDisplay*>(
             inspector::FindReferenceExtraData(reference, host::ExtraType::TextDisplay))) {
-        return inspector::HostNameText(text->name);
+        return host::PooledStringText(text->name);
     }
     return host::game::ReferenceDisplayName(reference);
 }
@@ -37,7 +37,7 @@ const char* BaseName(host::Form* base) {
     if (fullName == nullptr) {
         return nullptr;
     }
-    const char* stored = inspector::HostNameText(fullName->name);
+    const char* stored = host::PooledStringText(fullName->name);
     if (*stored == '\0') {
         return nullptr;
     }

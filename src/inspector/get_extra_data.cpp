@@ -7,10 +7,10 @@
 
 #include "host/game_functions.h"
 #include "host/layouts/forms.h"
+#include "host/pooled_string_text.h"
 #include "host/ui_operations.h"
 #include "inspector/call_trace.h"
 #include "inspector/file_lookup.h"
-#include "inspector/host_text.h"
 #include "inspector/info_entry.h"
 #include "inspector/sections.h"
 #include "inspector/selected_reference.h"
@@ -64,7 +64,7 @@ public:
         if (host::Race* race = actor_->race) {
             const host::FullNameComponent* fullName = host::game::FullNameOfRace(race);
             const char* raceName =
-                fullName != nullptr ? inspector::HostNameText(fullName->name) : "";
+                fullName != nullptr ? host::PooledStringText(fullName->name) : "";
             if (*raceName != '\0') {
                 Text(Label::EXTRAINFO_RACE, raceName);
             }

@@ -2,8 +2,8 @@
 // opening into that place's name, ID, file and own fields.
 
 #include "host/game_functions.h"
+#include "host/pooled_string_text.h"
 #include "inspector/file_lookup.h"
-#include "inspector/host_text.h"
 #include "inspector/info_entry.h"
 #include "inspector/sections.h"
 #include "inspector/text_buffer.h"
@@ -69,7 +69,7 @@ private:
 
 void AppendCell(GFxValue* parent, GFxMovieView* movie, TextBuffer& text, host::Cell* cell) {
     PlaceSection section(parent, movie, text, Label::CELLINFO);
-    section.Name(HostNameText(cell->fullName.name));
+    section.Name(host::PooledStringText(cell->fullName.name));
     section.Id(cell->form);
     section.Truth(Label::CELLINFO_ISINTERIOR, (cell->flags & host::Cell::kFlagInterior) != 0);
     section.Mod(cell->form);
@@ -78,7 +78,7 @@ void AppendCell(GFxValue* parent, GFxMovieView* movie, TextBuffer& text, host::C
 void AppendLocation(GFxValue* parent, GFxMovieView* movie, TextBuffer& text,
                     host::Location* location) {
     PlaceSection section(parent, movie, text, Label::LOCATIONINFO);
-    section.Name(HostNameText(location->fullName.name));
+    section.Name(host::PooledStringText(location->fullName.name));
     section.Id(location->form);
     section.Mod(location->form);
 }
@@ -87,7 +87,7 @@ void AppendWorldspace(GFxValue* parent, GFxMovieView* movie, TextBuffer& text,
                       host::Worldspace* worldspace) {
     PlaceSection section(parent, movie, text, Label::WORLDSPACEINFO);
     const host::FullNameComponent* fullName = host::game::FullNameOfWorldspace(worldspace);
-    section.Name(fullName != nullptr ? HostNameText(fullName->name) : nullptr);
+    section.Name(fullName != nullptr ? host::PooledStringText(fullName->name) : nullptr);
     section.Id(worldspace->form);
     section.Mod(worldspace->form);
 }

@@ -1,18 +1,23 @@
 // What only the real Windows API can answer, with the shipped DLL: the log's deny-write sharing,
-// the documents-folder lookup, the version box, and the translation file at its path relative to
-// the game's folder. Each test runs in a wine process of its own.
+// the documents-folder lookup, the version box, the translation file at its path relative to
+// the game's folder, and the console hooks written through VirtualProtect (or refused by it). Each
+// test runs in a wine process of its own.
 
 #include <gtest/gtest.h>
 #include <share.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "game.h"
+#include "image/name_call_site.h"
 #include "shell/shell.h"
 #include "system.h"
 
@@ -59,8 +64,16 @@ protected:
         fs::remove_all(folder_, ignored);
     }
 
-    sim::StartupResult StartPlugin() {
+    // The game before its plugin, for a test that changes it first; StartPlugin makes one if not.
+    sim::Game& MakeGame() {
         game_ = std::make_unique<sim::Game>(settings_);
+        return *game_;
+    }
+
+    sim::StartupResult StartPlugin() {
+        if (game_ == nullptr) {
+            MakeGame();
+        }
         sim::StartupResult startup;
         std::string error;
         EXPECT_TRUE(game_->StartPlugin(&startup, &error)) << error;
@@ -160,6 +173,56 @@ TEST_P(WindowsGameTest, TranslationFileIsFoundRelativeToTheGamesFolder) {
     EXPECT_NE(text.find("\r\nEXTRAINFO_NAME=Nom\r\n"), std::string::npos);
     EXPECT_NE(text.find("\r\nEXTRAINFO_MOD=\r\n"), std::string::npos);
     EXPECT_NE(text.find("\r\nEXTRAINFO_RACE=race\r\n"), std::string::npos);
+}
+
+// The plugin's VirtualProtect is refused for the name call site's page: the site stays as the
+// game's code left it, and the scroll slot, on another page, is still gated.
+TEST_P(WindowsGameTest, ScrollGateIsInstalledWhenTheCallSitePageIsDenied) {
+    sim::Game& game = MakeGame();
+    const sim::AddressColumn& column = game.Image().Column();
+    host::Npc* npc = game.GetWorld().AddNpc(0x00020593, "Wasteland Drifter");
+    host::Reference* reference =
+        game.GetWorld().AddReference(0x0010C3F1, reinterpret_cast<host::Form*>(npc));
+    const auto* site = game.Image().At<const std::uint8_t>(column.NameCallSite);
+    const std::vector<std::uint8_t> before(site, site + 6);
+    game.Image().DenyProtectionChanges(column.NameCallSite);
+
+    EXPECT_TRUE(StartPlugin().loaded);
+
+    EXPECT_EQ(std::vector<std::uint8_t>(site, site + 6), before);
+    EXPECT_STREQ(game.RunNameCallSite(reference), sim::kUnpatchedNameText);
+    EXPECT_EQ(game.GetWorld().DisplayNameCalls(), 0);
+    sim::ScrollAnswer no;
+    no.kind = sim::ScrollAnswer::Kind::Bool;
+    no.boolean = false;
+    game.GetMenus().SetScrollAnswer(no);
+    game.Extender().SendExtenderMessage(10, reinterpret_cast<void*>(1), 1);
+    game.OpenMenu(sim::Menus::kConsole);
+    int argument = 0;
+    EXPECT_FALSE(game.GetMenus().CallConsoleScrollMethod(&argument));
+    EXPECT_TRUE(game.GetMenus().ScrollMethodCalls().empty());
+    EXPECT_TRUE(game.Ui().Audit().Clean()) << game.Ui().Audit().Describe();
+}
+
+// With the real VirtualProtect the six bytes become a near call to the display-name function and
+// a no-op, and the game's code at the site then gives the reference's display name.
+TEST_P(WindowsGameTest, NameCallSiteIsPatchedToTheDisplayName) {
+    sim::Game& game = MakeGame();
+    const sim::AddressColumn& column = game.Image().Column();
+    host::Npc* npc = game.GetWorld().AddNpc(0x00020593, "Wasteland Drifter");
+    host::Reference* reference =
+        game.GetWorld().AddReference(0x0010C3F1, reinterpret_cast<host::Form*>(npc));
+
+    EXPECT_TRUE(StartPlugin().loaded);
+
+    const auto* site = game.Image().At<const std::uint8_t>(column.NameCallSite);
+    EXPECT_EQ(site[0], 0xE8);
+    EXPECT_EQ(site[5], 0x90);
+    std::int32_t displacement = 0;
+    std::memcpy(&displacement, site + 1, sizeof displacement);
+    EXPECT_EQ(column.NameCallSite + 5 + displacement, column.ReferenceDisplayName);
+    EXPECT_STREQ(game.RunNameCallSite(reference), "Wasteland Drifter");
+    EXPECT_EQ(game.GetWorld().DisplayNameCalls(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runtimes, WindowsGameTest,

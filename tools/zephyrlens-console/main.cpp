@@ -20,7 +20,9 @@ int main(int argc, char** argv) {
     CLI::App app{
         "Starts the Zephyrlens plugin in the simulated game as the script extender does, opens "
         "the console, selects the scenario's reference and prints what \"GetBaseData\" and "
-        "\"GetExtraData\" answer, as the console movie would receive it."};
+        "\"GetExtraData\" answer, as the console movie would receive it; then calls the game's "
+        "console method that the plugin gates on \"canScrollMouse\" and the game code whose call "
+        "the plugin patches, and prints whether the method ran and what the code gave."};
     preview::Options options;
     std::string runtimeName = "1.10.26";
     std::string format = "tree";

@@ -41,12 +41,21 @@ void RenderEntry(const sim::UiTree& entry, int depth, std::string* out) {
     }
 }
 
+sim::UiTree HooksTree(const Hooks& hooks) {
+    return sim::UiObjectTree({
+        {"scrollMethodRan", sim::UiBoolTree(hooks.scrollMethodRan)},
+        {"nameCallSite", hooks.nameCallSite ? sim::UiStringTree(*hooks.nameCallSite)
+                                            : sim::UiScalarTree(sim::UiKind::Null)},
+    });
+}
+
 }  // namespace
 
 std::string RenderJson(const Answers& answers, bool withLog) {
     std::vector<sim::UiMember> members = {
         {"baseData", AnswerOrNull(answers.baseData)},
         {"extraData", AnswerOrNull(answers.extraData)},
+        {"hooks", HooksTree(answers.hooks)},
     };
     if (withLog) {
         std::vector<sim::UiTree> lines;
@@ -75,6 +84,11 @@ std::string RenderTree(const Answers& answers, bool withLog) {
     } else {
         out += Indent(1) + "(no answer)\n";
     }
+    out += "Hooks\n";
+    out +=
+        Indent(1) + "scroll method ran: " + (answers.hooks.scrollMethodRan ? "yes" : "no") + "\n";
+    out += Indent(1) + "name call site: " +
+           (answers.hooks.nameCallSite ? *answers.hooks.nameCallSite : "(nothing)") + "\n";
     if (withLog) {
         out += "Log\n";
         for (const std::string& line : answers.log) {

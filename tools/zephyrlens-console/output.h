@@ -7,7 +7,9 @@
 
 namespace preview {
 
-// {"baseData": {...} or null, "extraData": [...] or null, "log": [...]}; "log" only when asked.
+// {"baseData": {...} or null, "extraData": [...] or null,
+//  "hooks": {"scrollMethodRan": bool, "nameCallSite": "..." or null}, "log": [...]}; "log" only
+// when asked.
 // Texts are bytes: see the JSON conventions of the simulated UI runtime.
 std::string RenderJson(const Answers& answers, bool withLog);
 

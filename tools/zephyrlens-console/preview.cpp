@@ -91,6 +91,23 @@ std::optional<sim::UiTree> Answer(sim::UiTree tree) {
     return tree;
 }
 
+// The console scrolls once (the argument is the game's, passed through), then the game's code at
+// the name call site runs for the selected reference.
+Hooks UseHooks(sim::Game& game) {
+    sim::Menus& menus = game.GetMenus();
+    Hooks hooks;
+    const std::size_t callsBefore = menus.ScrollMethodCalls().size();
+    int scrollArgument = 0;
+    menus.CallConsoleScrollMethod(&scrollArgument);
+    hooks.scrollMethodRan = menus.ScrollMethodCalls().size() > callsBefore;
+    if (host::Reference* selected = game.GetWorld().SelectedReference()) {
+        if (const char* name = game.RunNameCallSite(selected)) {
+            hooks.nameCallSite = name;
+        }
+    }
+    return hooks;
+}
+
 }  // namespace
 
 Outcome Run(const Options& options, Answers* answers, std::string* error) {
@@ -113,12 +130,15 @@ Outcome Run(const Options& options, Answers* answers, std::string* error) {
     settings.documentsFolder = workspace.Documents().string();
     settings.pluginPath = PluginLoadPath(options.runtime);
     sim::Game game(settings);
-    const bool loaded = options.scenarioFile.empty()
-                            ? sim::LoadScenario(sim::DefaultScenarioJson(), game.GetWorld(), error)
-                            : sim::LoadScenarioFile(options.scenarioFile, game.GetWorld(), error);
+    sim::ScenarioConsole console;
+    const bool loaded =
+        options.scenarioFile.empty()
+            ? sim::LoadScenario(sim::DefaultScenarioJson(), game.GetWorld(), error, &console)
+            : sim::LoadScenarioFile(options.scenarioFile, game.GetWorld(), error, &console);
     if (!loaded) {
         return Outcome::BadInput;
     }
+    game.GetMenus().SetScrollAnswer(console.canScrollMouse);
     if (!InstallPlugin(options.runtime, workspace.Game(), error)) {
         return Outcome::PluginFailure;
     }
@@ -137,9 +157,10 @@ Outcome Run(const Options& options, Answers* answers, std::string* error) {
         if (startup.loaded) {
             // The script extender's notice that the game's data is ready, as in the game.
             game.Extender().SendExtenderMessage(10, reinterpret_cast<void*>(1), 1);
-            const sim::PluginMovie console = game.SetUpMovie("Console");
-            answers->baseData = Answer(game.CallNative(console, "GetBaseData"));
-            answers->extraData = Answer(game.CallNative(console, "GetExtraData"));
+            const sim::PluginMovie movie = game.OpenMenu(sim::Menus::kConsole);
+            answers->baseData = Answer(game.CallNative(movie, "GetBaseData"));
+            answers->extraData = Answer(game.CallNative(movie, "GetExtraData"));
+            answers->hooks = UseHooks(game);
         }
     }
     answers->log = ReadLines(log);

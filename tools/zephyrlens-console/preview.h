@@ -1,7 +1,7 @@
 #pragma once
 // One run of the console preview: a throwaway game folder, the simulated game with a scenario,
-// the plugin started as the script extender starts it, the console set up, and the console
-// movie's two calls.
+// the plugin started as the script extender starts it, the console opened, the console movie's
+// two calls, then the console scrolled once and the name call site run.
 
 #include <optional>
 #include <string>
@@ -18,10 +18,19 @@ struct Options {
     std::string translationFile;  // empty: no translation file
 };
 
+// What became of the two places the plugin hooks when the game then used them.
+struct Hooks {
+    bool scrollMethodRan = false;  // the game's scroll method ran when the console scrolled
+    // What the game's code at the name call site gave for the selected reference; none when
+    // nothing is selected or it gave nothing.
+    std::optional<std::string> nameCallSite;
+};
+
 struct Answers {
     std::optional<sim::UiTree> baseData;   // none when the plugin left the result unset
     std::optional<sim::UiTree> extraData;  // likewise
-    std::vector<std::string> log;          // the lines of the plugin's log file
+    Hooks hooks;
+    std::vector<std::string> log;  // the lines of the plugin's log file
 };
 
 enum class Outcome {

@@ -27,6 +27,20 @@ static_assert(offsetof(Menu, name) == 0x50);
 static_assert(offsetof(Menu, flags) == 0x58);
 static_assert(sizeof(Menu) == 0xE0);
 
+// The object whose method the scroll gate guards, called through the scroll-method slot. No
+// source names its class; our reading: a menu's input-user part (Menu::inputUserPart), so the
+// menu's stage, the value that answers "canScrollMouse", lies 0x10 bytes into it.
+struct ScrollGatedObject {
+    void* vtable;
+    std::uint8_t unknown08[0x08];
+    GFxValue stage;
+};
+static_assert(offsetof(ScrollGatedObject, stage) ==
+              offsetof(Menu, stage) - offsetof(Menu, inputUserPart));
+
+// The gated method: the object and one further argument, passed on unchanged; a one-byte truth.
+using ScrollMethod = bool(HOSTCALL*)(ScrollGatedObject* self, void* argument);
+
 // The console menu: a menu and two fields of its own. Its stage is the menu's.
 struct ConsoleMenu {
     Menu menu;

@@ -1,0 +1,200 @@
+// The menu open/close event source: its spin lock, its list of sinks (grown from the main heap),
+// the game's own sinks, and the game's broadcast of an event.
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include "image/game_slots.h"
+#include "image/os_memory.h"
+#include "menus/menus_state.h"
+#include "world/world.h"
+#include "world/world_arena.h"
+
+namespace sim {
+
+using namespace menus_detail;
+
+namespace {
+
+// The waits of 0 ms before a taker of the lock falls back to waits of 1 ms.
+constexpr std::uint32_t kYieldingWaits = 10000;
+// How many entries the game adds when its list is full.
+constexpr std::uint32_t kSinkListGrowth = 10;
+
+using Receive = host::EventSink::Receive<host::ui::MenuOpenCloseEvent>;
+
+std::atomic_ref<std::uint32_t> Owner(host::SpinLock& lock) {
+    return std::atomic_ref<std::uint32_t>(lock.ownerThreadId);
+}
+
+void HOSTCALL GameSinkDestroy(host::EventSink*) {
+    Stop("a sink of the game's own was destroyed; nobody but the game may do that");
+}
+
+host::EventResult HOSTCALL GameSinkReceive(host::EventSink*,
+                                           const host::ui::MenuOpenCloseEvent* event,
+                                           host::EventSource*) {
+    Menus* menus = CurrentMenus();
+    if (menus == nullptr || event == nullptr) {
+        Stop("a sink of the game's own received an event with no menus or no event");
+    }
+    menus->Internal().seenEvents.push_back(
+        SeenMenuEvent{PooledStringText(event->menuName), event->opening != 0});
+    return host::EventResult::Continue;
+}
+
+const void* const kGameSinkTable[] = {reinterpret_cast<const void*>(&GameSinkDestroy),
+                                      reinterpret_cast<const void*>(&GameSinkReceive)};
+static_assert(slots::kEventSinkReceive == 1);
+
+// Moves the list to a block of `capacity` entries from the main heap and frees the old block.
+void MoveSinks(Menus::State& state, host::HostArray<host::EventSink*>& sinks,
+               std::uint32_t capacity) {
+    auto* elements =
+        static_cast<host::EventSink**>(AllocateBlock(state, capacity * sizeof(host::EventSink*)));
+    if (sinks.elements != nullptr) {
+        std::memcpy(elements, sinks.elements, sinks.count * sizeof(host::EventSink*));
+        FreeBlock(state, sinks.elements, "the game");
+    }
+    sinks.elements = elements;
+    sinks.capacity = capacity;
+}
+
+void CheckSinkList(const Menus::State& state, const host::EventSource& source, const char* when) {
+    const host::HostArray<host::EventSink*>& sinks = source.sinks;
+    if (sinks.count > sinks.capacity) {
+        Stop("the menu open/close sink list holds %u sinks in room for %u, %s", sinks.count,
+             sinks.capacity, when);
+    }
+    if (sinks.capacity != 0 &&
+        !IsLiveBlock(state, sinks.elements, sinks.capacity * sizeof(host::EventSink*))) {
+        Stop(
+            "the menu open/close sink list's elements %p are no live main-heap block of %u "
+            "entries, %s",
+            static_cast<void*>(sinks.elements), sinks.capacity, when);
+    }
+    for (std::uint32_t index = 0; index < sinks.count; ++index) {
+        if (sinks.elements[index] == nullptr) {
+            Stop("the menu open/close sink list holds a null sink at %u, %s", index, when);
+        }
+    }
+}
+
+}  // namespace
+
+namespace menus_detail {
+
+host::EventSink* MakeGameSink(WorldArena& arena) {
+    auto* sink = static_cast<host::EventSink*>(arena.Allocate(sizeof(host::EventSink)));
+    sink->vtable = const_cast<void*>(static_cast<const void*>(kGameSinkTable));
+    return sink;
+}
+
+void AddSinkAtFront(Menus& menus, Menus::State& state, host::EventSink* sink) {
+    host::EventSource& source = *menus.MenuOpenCloseSource();
+    menus.LockSource();
+    host::HostArray<host::EventSink*>& sinks = source.sinks;
+    host::EventSink** end = sinks.elements + sinks.count;
+    if (std::find(sinks.elements, end, sink) == end) {
+        if (sinks.count == sinks.capacity) {
+            MoveSinks(state, sinks, sinks.capacity + kSinkListGrowth);
+        }
+        std::memmove(sinks.elements + 1, sinks.elements, sinks.count * sizeof(host::EventSink*));
+        sinks.elements[0] = sink;
+        ++sinks.count;
+    }
+    menus.UnlockSource();
+}
+
+}  // namespace menus_detail
+
+void Menus::LockSource() {
+    host::SpinLock& lock = MenuOpenCloseSource()->lock;
+    const std::uint32_t self = os::CurrentThreadId();
+    if (Owner(lock).load(std::memory_order_acquire) == self) {
+        ++lock.recursionCount;
+        return;
+    }
+    for (std::uint32_t waits = 0;; ++waits) {
+        std::uint32_t expected = 0;
+        if (Owner(lock).compare_exchange_strong(expected, self, std::memory_order_acquire)) {
+            break;
+        }
+        os::SleepMilliseconds(waits < kYieldingWaits ? 0 : 1);
+    }
+    lock.recursionCount = 1;
+}
+
+void Menus::UnlockSource() {
+    host::SpinLock& lock = MenuOpenCloseSource()->lock;
+    const std::uint32_t self = os::CurrentThreadId();
+    if (Owner(lock).load(std::memory_order_acquire) != self || lock.recursionCount == 0) {
+        Stop(
+            "thread %u gives back the menu open/close source's lock, held by thread %u (count "
+            "%u)",
+            self, lock.ownerThreadId, lock.recursionCount);
+    }
+    if (--lock.recursionCount == 0) {
+        Owner(lock).store(0, std::memory_order_release);
+    }
+}
+
+void Menus::SendMenuOpenCloseEvent(std::string_view name, bool opening) {
+    host::EventSource& source = *MenuOpenCloseSource();
+    if (source.lock.ownerThreadId != 0 || source.lock.recursionCount != 0) {
+        Stop(
+            "the menu open/close source's lock is still held (owner thread %u, count %u) when "
+            "the game sends an event",
+            source.lock.ownerThreadId, source.lock.recursionCount);
+    }
+    LockSource();
+    CheckSinkList(*state_, source, "before the game sends an event");
+    const host::ui::MenuOpenCloseEvent event{Intern(name), static_cast<std::uint8_t>(opening), {}};
+    source.broadcasting = 1;
+    for (std::uint32_t index = 0; index < source.sinks.count; ++index) {
+        host::EventSink* sink = source.sinks.elements[index];
+        const auto receive =
+            reinterpret_cast<Receive>(static_cast<void**>(sink->vtable)[slots::kEventSinkReceive]);
+        if (receive(sink, &event, &source) == host::EventResult::Stop) {
+            break;
+        }
+    }
+    source.broadcasting = 0;
+    CheckSinkList(*state_, source, "after the sinks received the event");
+    UnlockSource();
+}
+
+std::vector<host::EventSink*> Menus::Sinks() const {
+    const host::HostArray<host::EventSink*>& sinks = MenuOpenCloseSource()->sinks;
+    return {sinks.elements, sinks.elements + sinks.count};
+}
+
+std::vector<host::EventSink*> Menus::GameSinks() const {
+    return state_->gameSinks;
+}
+
+const std::vector<SeenMenuEvent>& Menus::EventsSeenByGameSinks() const {
+    return state_->seenEvents;
+}
+
+void Menus::ReserveSinkCapacity(std::uint32_t capacity) {
+    host::HostArray<host::EventSink*>& sinks = MenuOpenCloseSource()->sinks;
+    if (capacity > sinks.capacity) {
+        LockSource();
+        MoveSinks(*state_, sinks, capacity);
+        UnlockSource();
+    }
+}
+
+void Menus::AddGameSinks() {
+    host::HostArray<host::EventSink*>& sinks = MenuOpenCloseSource()->sinks;
+    MoveSinks(*state_, sinks, kGameSinks);  // exactly full: the plugin's sink makes it grow
+    for (std::size_t index = 0; index < kGameSinks; ++index) {
+        host::EventSink* sink = MakeGameSink(state_->arena);
+        state_->gameSinks.push_back(sink);
+        sinks.elements[sinks.count++] = sink;
+    }
+}
+
+}  // namespace sim

@@ -234,11 +234,11 @@ TEST_P(MenusTest, EventWhileTheLockIsHeldStops) {
     EXPECT_EQ(lock.ownerThreadId, 0u);
 }
 
+// Only runtime 1.10.26 lends plugins its main heap.
+using MainHeapTest = MenusTest;
+
 // The main heap takes back only its own live blocks, on its own terms.
-TEST_P(MenusTest, HeapStopsOnDoubleFreeForeignBlockAndWrongArguments) {
-    if (GetParam() == sim::Runtime::V1_9_4) {
-        GTEST_SKIP() << "runtime 1.9.4 has no heap functions for plugins";
-    }
+TEST_P(MainHeapTest, StopsOnDoubleFreeForeignBlockAndWrongArguments) {
     const auto& column = image_.Column();
     const auto allocate = HostFunction<HeapAllocateFunction>(column.HeapAllocate);
     const auto free = HostFunction<HeapFreeFunction>(column.HeapFree);
@@ -363,6 +363,8 @@ TEST_P(MenusTest, DeniedPageRefusesWriteAccess) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runtimes, MenusTest, ::testing::ValuesIn(sim::kRuntimes),
+                         testing_support::RuntimeTestName);
+INSTANTIATE_TEST_SUITE_P(Runtimes, MainHeapTest, ::testing::Values(sim::Runtime::V1_10_26),
                          testing_support::RuntimeTestName);
 
 }  // namespace

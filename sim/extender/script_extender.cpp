@@ -1,10 +1,11 @@
 #include "extender/script_extender.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+
+#include "stop.h"
 
 namespace sim {
 namespace {
@@ -28,15 +29,6 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 // A plugin that breaks the extender's rules: one line naming the call and the bad value.
-[[noreturn]] __attribute__((format(printf, 1, 2))) void Misuse(const char* format, ...) {
-    std::va_list arguments;
-    va_start(arguments, format);
-    std::fprintf(stderr, "simulated script extender: ");
-    std::vfprintf(stderr, format, arguments);
-    std::fprintf(stderr, "\n");
-    va_end(arguments);
-    std::abort();
-}
 
 // "F4SE" for the extender's own messages, or null for every sender: no other sender exists here.
 bool IsKnownSender(const char* sender) {
@@ -70,7 +62,8 @@ struct ExtenderEntryPoints {
         ++self.handleRequests_;
         // The extender knows which plugin asks only while it is loading one.
         if (!self.loadingPlugins_) {
-            Misuse("GetPluginHandle called outside a plugin's Query and Load");
+            StopSimulation("script extender",
+                           "GetPluginHandle called outside a plugin's Query and Load");
         }
         self.handedOut_.insert(self.settings_.pluginHandle);
         return self.settings_.pluginHandle;
@@ -87,11 +80,15 @@ struct ExtenderEntryPoints {
         ScriptExtender& self = ScriptExtender::Current();
         self.RecordCall(std::string("listener:") + (sender ? sender : "(all)"));
         if (!self.handedOut_.contains(pluginHandle)) {
-            Misuse("RegisterListener with plugin handle 0x%X, which the extender never handed out",
-                   pluginHandle);
+            StopSimulation(
+                "script extender",
+                "RegisterListener with plugin handle 0x%X, which the extender never handed out",
+                pluginHandle);
         }
         if (!IsKnownSender(sender)) {
-            Misuse("RegisterListener for sender \"%s\", which the extender does not know", sender);
+            StopSimulation("script extender",
+                           "RegisterListener for sender \"%s\", which the extender does not know",
+                           sender);
         }
         if (listener == nullptr) {
             return false;

@@ -27,7 +27,6 @@ constexpr std::uint8_t kEntryLastBytes[] = {0x00, 0x02, 0x08, 0x0A};
 constexpr std::size_t kEntrySize = 5;          // jmp rel32: E9 CC CC CC, then the last byte
 constexpr std::size_t kJumpThunkSize = 12;     // movabs rax, target; jmp rax
 constexpr std::size_t kMissingThunkSize = 17;  // mov ecx, index; movabs rax, trap; jmp rax
-constexpr std::size_t kPatchSiteSize = 6;
 constexpr std::size_t kDataSize = 8;
 
 [[noreturn]] void Stop(const char* format, ...) {
@@ -93,7 +92,6 @@ std::vector<Extent> FixedExtentsOf(std::span<const ImageEntry> entries) {
             case AddressKind::PatchSite: {
                 // The game's routine around the site, and its pointer, are the site's too.
                 const NameCallSiteExtent routine = NameCallSiteExtentOf(entry.offset);
-                static_assert(kPatchSiteSize <= 6);
                 extents.push_back({entry.role, kind, routine.first, routine.end, kCode});
                 break;
             }

@@ -75,7 +75,8 @@ void SleepMilliseconds(std::uint32_t milliseconds) {
         sched_yield();
         return;
     }
-    const timespec wait{0, static_cast<long>(milliseconds) * 1000000L};
+    const timespec wait{static_cast<time_t>(milliseconds / 1000),
+                        static_cast<long>(milliseconds % 1000) * 1000000L};
     nanosleep(&wait, nullptr);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "menus/menus_state.h"
+#include "stop.h"
 #include "world/world_arena.h"
 
 namespace sim::menus_detail {
@@ -19,7 +20,8 @@ void* AllocateBlock(Menus::State& state, std::size_t size) {
 void FreeBlock(Menus::State& state, const void* block, const char* who) {
     const auto found = state.liveBlocks.find(block);
     if (found == state.liveBlocks.end()) {
-        Stop(
+        StopSimulation(
+            "game",
             "%s frees %p, which is no live block of the main heap (freed twice, or never "
             "allocated there)",
             who, block);

@@ -8,6 +8,7 @@
 #include "image/game_slots.h"
 #include "image/os_memory.h"
 #include "menus/menus_state.h"
+#include "stop.h"
 #include "world/world.h"
 #include "world/world_arena.h"
 
@@ -29,7 +30,8 @@ std::atomic_ref<std::uint32_t> Owner(host::SpinLock& lock) {
 }
 
 void HOSTCALL GameSinkDestroy(host::EventSink*) {
-    Stop("a sink of the game's own was destroyed; nobody but the game may do that");
+    StopSimulation("game",
+                   "a sink of the game's own was destroyed; nobody but the game may do that");
 }
 
 host::EventResult HOSTCALL GameSinkReceive(host::EventSink*,
@@ -37,7 +39,8 @@ host::EventResult HOSTCALL GameSinkReceive(host::EventSink*,
                                            host::EventSource*) {
     Menus* menus = CurrentMenus();
     if (menus == nullptr || event == nullptr) {
-        Stop("a sink of the game's own received an event with no menus or no event");
+        StopSimulation("game",
+                       "a sink of the game's own received an event with no menus or no event");
     }
     menus->Internal().seenEvents.push_back(
         SeenMenuEvent{PooledStringText(event->menuName), event->opening != 0});
@@ -64,19 +67,21 @@ void MoveSinks(Menus::State& state, host::HostArray<host::EventSink*>& sinks,
 void CheckSinkList(const Menus::State& state, const host::EventSource& source, const char* when) {
     const host::HostArray<host::EventSink*>& sinks = source.sinks;
     if (sinks.count > sinks.capacity) {
-        Stop("the menu open/close sink list holds %u sinks in room for %u, %s", sinks.count,
-             sinks.capacity, when);
+        StopSimulation("game", "the menu open/close sink list holds %u sinks in room for %u, %s",
+                       sinks.count, sinks.capacity, when);
     }
     if (sinks.capacity != 0 &&
         !IsLiveBlock(state, sinks.elements, sinks.capacity * sizeof(host::EventSink*))) {
-        Stop(
+        StopSimulation(
+            "game",
             "the menu open/close sink list's elements %p are no live main-heap block of %u "
             "entries, %s",
             static_cast<void*>(sinks.elements), sinks.capacity, when);
     }
     for (std::uint32_t index = 0; index < sinks.count; ++index) {
         if (sinks.elements[index] == nullptr) {
-            Stop("the menu open/close sink list holds a null sink at %u, %s", index, when);
+            StopSimulation("game", "the menu open/close sink list holds a null sink at %u, %s",
+                           index, when);
         }
     }
 }
@@ -130,7 +135,8 @@ void Menus::UnlockSource() {
     host::SpinLock& lock = MenuOpenCloseSource()->lock;
     const std::uint32_t self = os::CurrentThreadId();
     if (Owner(lock).load(std::memory_order_acquire) != self || lock.recursionCount == 0) {
-        Stop(
+        StopSimulation(
+            "game",
             "thread %u gives back the menu open/close source's lock, held by thread %u (count "
             "%u)",
             self, lock.ownerThreadId, lock.recursionCount);
@@ -143,7 +149,8 @@ void Menus::UnlockSource() {
 void Menus::SendMenuOpenCloseEvent(std::string_view name, bool opening) {
     host::EventSource& source = *MenuOpenCloseSource();
     if (source.lock.ownerThreadId != 0 || source.lock.recursionCount != 0) {
-        Stop(
+        StopSimulation(
+            "game",
             "the menu open/close source's lock is still held (owner thread %u, count %u) when "
             "the game sends an event",
             source.lock.ownerThreadId, source.lock.recursionCount);

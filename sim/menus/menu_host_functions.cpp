@@ -3,6 +3,7 @@
 
 #include "image/host_image.h"
 #include "menus/menus_state.h"
+#include "stop.h"
 
 namespace sim {
 
@@ -13,7 +14,7 @@ namespace {
 Menus& TheMenus(const char* role) {
     Menus* menus = CurrentMenus();
     if (menus == nullptr) {
-        Stop("%s ran with no UI object", role);
+        StopSimulation("game", "%s ran with no UI object", role);
     }
     return *menus;
 }
@@ -24,10 +25,11 @@ const host::PooledString* HOSTCALL ConsoleMenuName() {
 
 void HOSTCALL HashPointerKey(std::uint32_t* hash, std::uint64_t key, std::uint32_t seed) {
     if (hash == nullptr) {
-        Stop("HashPointerKey: no place for the hash");
+        StopSimulation("game", "HashPointerKey: no place for the hash");
     }
     if (seed != host::kPointerHashSeed) {
-        Stop("HashPointerKey: seed 0x%X; the game hashes names with seed 0", seed);
+        StopSimulation("game", "HashPointerKey: seed 0x%X; the game hashes names with seed 0",
+                       seed);
     }
     *hash = PointerKeyHash(key, seed);
 }
@@ -36,20 +38,23 @@ void CheckHeap(const char* role, void* heap, bool aligned) {
     const HostImage& image = TheMenus(role).Internal().image;
     void* mainHeap = image.At<void>(image.Column().MainHeapGlobal);
     if (heap != mainHeap) {
-        Stop("%s: heap %p is not the main heap at %p", role, heap, mainHeap);
+        StopSimulation("game", "%s: heap %p is not the main heap at %p", role, heap, mainHeap);
     }
     if (aligned) {
-        Stop("%s: the aligned flag is set; the sink list's blocks are not aligned ones", role);
+        StopSimulation("game",
+                       "%s: the aligned flag is set; the sink list's blocks are not aligned ones",
+                       role);
     }
 }
 
 void* HOSTCALL HeapAllocate(void* heap, std::size_t size, std::uint32_t alignment, bool aligned) {
     CheckHeap("HeapAllocate", heap, aligned);
     if (alignment != 0) {
-        Stop("HeapAllocate: alignment %u; the sink list takes the heap's own (0)", alignment);
+        StopSimulation("game", "HeapAllocate: alignment %u; the sink list takes the heap's own (0)",
+                       alignment);
     }
     if (size == 0) {
-        Stop("HeapAllocate: a block of 0 bytes");
+        StopSimulation("game", "HeapAllocate: a block of 0 bytes");
     }
     return AllocateBlock(TheMenus("HeapAllocate").Internal(), size);
 }
@@ -62,11 +67,12 @@ void HOSTCALL HeapFree(void* heap, void* block, bool aligned) {
 void HOSTCALL AddMenuOpenCloseSink(host::EventSource* source, host::EventSink* sink) {
     Menus& menus = TheMenus("AddMenuOpenCloseSink");
     if (source != menus.MenuOpenCloseSource()) {
-        Stop("AddMenuOpenCloseSink: %p is not the UI object's menu open/close source (%p)",
-             static_cast<void*>(source), static_cast<void*>(menus.MenuOpenCloseSource()));
+        StopSimulation(
+            "game", "AddMenuOpenCloseSink: %p is not the UI object's menu open/close source (%p)",
+            static_cast<void*>(source), static_cast<void*>(menus.MenuOpenCloseSource()));
     }
     if (sink == nullptr) {
-        Stop("AddMenuOpenCloseSink: no sink");
+        StopSimulation("game", "AddMenuOpenCloseSink: no sink");
     }
     AddSinkAtFront(menus, menus.Internal(), sink);
 }

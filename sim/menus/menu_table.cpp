@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "menus/menus_state.h"
+#include "stop.h"
 #include "world/world_arena.h"
 
 namespace sim::menus_detail {
@@ -40,7 +41,7 @@ void Clear(MenuTableEntry* entry) {
 
 MenuTableEntry* TakeFreeSlot(MenuTable& table) {
     if (table.freeSlots == 0) {
-        Stop("the menu table is full (%u entries)", table.capacity);
+        StopSimulation("game", "the menu table is full (%u entries)", table.capacity);
     }
     for (;;) {
         table.freeCursor = (table.freeCursor == 0 ? table.capacity : table.freeCursor) - 1;

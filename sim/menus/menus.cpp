@@ -11,6 +11,7 @@
 
 #include "image/game_slots.h"
 #include "menus/menus_state.h"
+#include "stop.h"
 #include "ui/ui_values.h"
 #include "world/world.h"
 
@@ -28,15 +29,16 @@ Menus* g_current = nullptr;
 constexpr std::uint32_t kMenuTableCapacity = 8;
 
 void HOSTCALL InputPartDestroy(void*) {
-    Stop("the console's input part was destroyed; only the game may do that");
+    StopSimulation("game", "the console's input part was destroyed; only the game may do that");
 }
 
 // The game's own scroll method: what the scroll-method slot holds before any plugin.
 bool HOSTCALL GameScrollMethod(void* object, void* argument) {
     Menus* menus = CurrentMenus();
     if (menus == nullptr || object == nullptr || object != menus->ConsoleInputPart()) {
-        Stop("the scroll method ran on %p, which is not the open console's input part (%p)", object,
-             menus != nullptr ? menus->ConsoleInputPart() : nullptr);
+        StopSimulation(
+            "game", "the scroll method ran on %p, which is not the open console's input part (%p)",
+            object, menus != nullptr ? menus->ConsoleInputPart() : nullptr);
     }
     Menus::State& state = menus->Internal();
     state.scrollMethodCalls.push_back({object, argument});
@@ -45,7 +47,8 @@ bool HOSTCALL GameScrollMethod(void* object, void* argument) {
 
 template <std::size_t Slot>
 void HOSTCALL OtherInputPartSlot() {
-    Stop("slot %zu of the input part of a menu other than the console was called", Slot);
+    StopSimulation("game", "slot %zu of the input part of a menu other than the console was called",
+                   Slot);
 }
 
 const void* const kOtherInputPartTable[] = {reinterpret_cast<const void*>(&OtherInputPartSlot<0>),
@@ -53,7 +56,9 @@ const void* const kOtherInputPartTable[] = {reinterpret_cast<const void*>(&Other
 
 template <std::size_t Slot>
 void HOSTCALL MenuSlot() {
-    Stop("slot %zu of a menu's own table was called; the simulation has no such operation", Slot);
+    StopSimulation(
+        "game", "slot %zu of a menu's own table was called; the simulation has no such operation",
+        Slot);
 }
 
 const void* const kMenuTable[] = {reinterpret_cast<const void*>(&MenuSlot<0>),
@@ -65,20 +70,6 @@ void* AsTable(const void* const* table) {
 
 }  // namespace
 
-namespace menus_detail {
-
-void Stop(const char* format, ...) {
-    std::va_list arguments;
-    va_start(arguments, format);
-    std::fprintf(stderr, "simulated game: ");
-    std::vfprintf(stderr, format, arguments);
-    std::fprintf(stderr, "\n");
-    va_end(arguments);
-    std::abort();
-}
-
-}  // namespace menus_detail
-
 Menus* CurrentMenus() {
     return g_current;
 }
@@ -86,7 +77,7 @@ Menus* CurrentMenus() {
 Menus::Menus(HostImage& image, UiRuntime& ui, WorldArena& arena)
     : state_(std::make_unique<State>(image, ui, arena)) {
     if (g_current != nullptr) {
-        Stop("one UI object per process");
+        StopSimulation("game", "one UI object per process");
     }
     g_current = this;
     State& state = *state_;
@@ -104,7 +95,8 @@ Menus::Menus(HostImage& image, UiRuntime& ui, WorldArena& arena)
         longest = std::max(longest, ChainLengthAt(slot));
     }
     if (longest < 2) {
-        Stop("no two start menus share a chain of the menu table; choose another capacity");
+        StopSimulation(
+            "game", "no two start menus share a chain of the menu table; choose another capacity");
     }
     AddGameSinks();
 
@@ -154,7 +146,8 @@ host::PooledString Menus::Intern(std::string_view name) {
 void Menus::RegisterMenu(std::string_view name) {
     const host::PooledString interned = Intern(name);
     if (FindEntry(state_->userInterface->menuTable, interned) != nullptr) {
-        Stop("menu \"%.*s\" is registered twice", static_cast<int>(name.size()), name.data());
+        StopSimulation("game", "menu \"%.*s\" is registered twice", static_cast<int>(name.size()),
+                       name.data());
     }
     host::ui::MenuTableEntry entry{};
     entry.name = interned;
@@ -166,7 +159,8 @@ void Menus::UnregisterMenu(std::string_view name) {
         RemoveOpenMenu(name);
     }
     if (!EraseEntry(state_->userInterface->menuTable, Intern(name))) {
-        Stop("menu \"%.*s\" is not registered", static_cast<int>(name.size()), name.data());
+        StopSimulation("game", "menu \"%.*s\" is not registered", static_cast<int>(name.size()),
+                       name.data());
     }
 }
 
@@ -196,10 +190,10 @@ host::ui::Menu* Menus::PlaceOpenMenu(std::string_view name, GFxMovieView* movie)
     const std::string text(name);
     host::ui::MenuTableEntry* entry = FindEntry(state.userInterface->menuTable, Intern(name));
     if (entry == nullptr) {
-        Stop("menu \"%s\" opens but is not registered", text.c_str());
+        StopSimulation("game", "menu \"%s\" opens but is not registered", text.c_str());
     }
     if (entry->menu != nullptr) {
-        Stop("menu \"%s\" opens while it is open", text.c_str());
+        StopSimulation("game", "menu \"%s\" opens while it is open", text.c_str());
     }
     const bool console = name == kConsole;
     host::ui::Menu* menu = nullptr;
@@ -232,7 +226,8 @@ host::ui::Menu* Menus::PlaceOpenMenu(std::string_view name, GFxMovieView* movie)
 void Menus::RemoveOpenMenu(std::string_view name) {
     host::ui::MenuTableEntry* entry = FindEntry(state_->userInterface->menuTable, Intern(name));
     if (entry == nullptr || entry->menu == nullptr) {
-        Stop("menu \"%.*s\" closes but is not open", static_cast<int>(name.size()), name.data());
+        StopSimulation("game", "menu \"%.*s\" closes but is not open",
+                       static_cast<int>(name.size()), name.data());
     }
     entry->menu = nullptr;
     const auto stage = state_->stages.find(name);
@@ -284,7 +279,7 @@ void Menus::SetScrollMethodResult(bool result) {
 bool Menus::CallConsoleScrollMethod(void* argument) {
     void* part = ConsoleInputPart();
     if (part == nullptr) {
-        Stop("the console's scroll method is called while the console is closed");
+        StopSimulation("game", "the console's scroll method is called while the console is closed");
     }
     using ScrollMethod = bool(HOSTCALL*)(void* object, void* argument);
     const auto method = reinterpret_cast<ScrollMethod>(

@@ -2,7 +2,6 @@
 // What Menus keeps, shared by the files that implement it (menus.cpp, menu_table.cpp,
 // menu_events.cpp, main_heap.cpp, menu_host_functions.cpp). Nothing outside Menus sees it.
 
-#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -42,9 +41,6 @@ struct Menus::State {
 };
 
 namespace menus_detail {
-
-// One line on stderr, "simulated game: ...", then the process stops.
-[[noreturn]] __attribute__((format(printf, 1, 2))) void Stop(const char* format, ...);
 
 // The game's hash of a pointer key (see menu_table.cpp).
 std::uint32_t PointerKeyHash(std::uint64_t key, std::uint32_t seed);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +9,7 @@
 #include <iterator>
 #include <type_traits>
 
+#include "stop.h"
 #include "world/world_form_kinds.h"
 #include "world/world_host_functions.h"
 #include "world/world_vtables.h"
@@ -34,16 +34,6 @@ constexpr std::uint64_t kThreadCopyTimestamp = 0x01D9A5A5'5A5A0000;
 // The game's table of well-known actor values: its size and where the health entry lies.
 constexpr std::size_t kWellKnownActorValuesSize = 0x478;
 constexpr std::size_t kWellKnownHealthAt = 0xD8;
-
-[[noreturn]] __attribute__((format(printf, 1, 2))) void Misuse(const char* format, ...) {
-    std::va_list arguments;
-    va_start(arguments, format);
-    std::fprintf(stderr, "simulated world: ");
-    std::vfprintf(stderr, format, arguments);
-    std::fprintf(stderr, "\n");
-    va_end(arguments);
-    std::abort();
-}
 
 void* TableAddress(const void* const* table) {
     return const_cast<void*>(static_cast<const void*>(table));
@@ -135,15 +125,15 @@ void* World::Allocate(std::size_t size) {
 
 host::FileRecord* World::AddFile(std::string_view name, FileKind kind) {
     if (!IsValidFileName(name)) {
-        Misuse("a file name must have 1 to 259 characters and no NUL");
+        StopSimulation("world", "a file name must have 1 to 259 characters and no NUL");
     }
     if (FindFile(name) != nullptr) {
-        Misuse("file %s is added twice", std::string(name).c_str());
+        StopSimulation("world", "file %s is added twice", std::string(name).c_str());
     }
     const FileKind table = TableOf(kind);
     if (LoadedSlots(table) == MaxLoadedSlots(table)) {
-        Misuse("file %s: the game loads at most %zu such files", std::string(name).c_str(),
-               MaxLoadedSlots(table));
+        StopSimulation("world", "file %s: the game loads at most %zu such files",
+                       std::string(name).c_str(), MaxLoadedSlots(table));
     }
     auto* file = Allocate<host::FileRecord>();
     std::memcpy(file->name, name.data(), name.size());
@@ -169,10 +159,10 @@ host::FileRecord* World::AddFile(std::string_view name, FileKind kind) {
 void World::AddEmptyLoadSlot(FileKind kind) {
     const FileKind table = TableOf(kind);
     if (table == FileKind::Inactive) {
-        Misuse("an inactive file takes no slot");
+        StopSimulation("world", "an inactive file takes no slot");
     }
     if (LoadedSlots(table) == MaxLoadedSlots(table)) {
-        Misuse("the game loads at most %zu such files", MaxLoadedSlots(table));
+        StopSimulation("world", "the game loads at most %zu such files", MaxLoadedSlots(table));
     }
     (table == FileKind::Light ? light_ : regular_).push_back(nullptr);
     PublishFiles();
@@ -224,7 +214,7 @@ host::FileRecord* World::MakeThreadCopy(const host::FileRecord* file) {
 host::FileRecord* World::MakeFileRecord(std::string_view name, std::uint8_t compileIndex,
                                         std::uint16_t lightIndex) {
     if (!IsValidFileName(name)) {
-        Misuse("a file name must have 1 to 259 characters and no NUL");
+        StopSimulation("world", "a file name must have 1 to 259 characters and no NUL");
     }
     auto* file = Allocate<host::FileRecord>();
     std::memcpy(file->name, name.data(), name.size());
@@ -261,7 +251,7 @@ void World::SetFileListOrder(const std::vector<host::FileRecord*>& order) {
     std::sort(files.begin(), files.end());
     std::sort(known.begin(), known.end());
     if (files != known) {
-        Misuse("the order of the file list must hold every file once");
+        StopSimulation("world", "the order of the file list must hold every file once");
     }
     fileList_ = order;
     fileListOrderGiven_ = true;
@@ -319,7 +309,7 @@ host::PooledString World::MakeLinkedString(std::string_view text, int links) {
 
 host::Form* World::MakeForm(host::FormType type, std::uint32_t formId) {
     if (formsById_.contains(formId)) {
-        Misuse("form ID %08X is used twice", formId);
+        StopSimulation("world", "form ID %08X is used twice", formId);
     }
     auto* form = Allocate<host::Form>(FormAllocationSize(type));
     form->vtable = TableAddress(FormVtable());
@@ -335,10 +325,12 @@ host::Form* World::MakeForm(host::FormType type, std::uint32_t formId) {
 
 host::Form* World::AddForm(host::FormType type, std::uint32_t formId) {
     if (type == host::FormType::Reference || type == host::FormType::Actor) {
-        Misuse("form %08X: references and actors come from AddReference and AddActor", formId);
+        StopSimulation("world",
+                       "form %08X: references and actors come from AddReference and AddActor",
+                       formId);
     }
     if (!IsKnownFormType(static_cast<std::uint8_t>(type))) {
-        Misuse("form %08X: the game has no such form type", formId);
+        StopSimulation("world", "form %08X: the game has no such form type", formId);
     }
     return MakeForm(type, formId);
 }
@@ -415,7 +407,7 @@ void World::SetFullName(host::Form* form, std::string_view name) {
 void World::SetFullName(host::Form* form, host::PooledString name) {
     host::FullNameComponent* fullName = FullNameOf(form);
     if (fullName == nullptr) {
-        Misuse("form %08X: its kind has no full name", form->formId);
+        StopSimulation("world", "form %08X: its kind has no full name", form->formId);
     }
     fullName->name = name;
 }
@@ -423,7 +415,7 @@ void World::SetFullName(host::Form* form, host::PooledString name) {
 void World::SetShownFullName(host::Form* form, std::string_view text) {
     host::FullNameComponent* fullName = FullNameOf(form);
     if (fullName == nullptr) {
-        Misuse("form %08X: its kind has no full name", form->formId);
+        StopSimulation("world", "form %08X: its kind has no full name", form->formId);
     }
     shownFullNames_[fullName] = std::string(text);
 }
@@ -508,7 +500,8 @@ host::ExtraTextDisplay* World::SetDisplayText(host::Reference* reference, host::
 World::ReferenceState& World::StateOf(const host::Reference* reference) {
     const auto found = references_.find(reference);
     if (found == references_.end()) {
-        Misuse("%p is not a reference of this world", static_cast<const void*>(reference));
+        StopSimulation("world", "%p is not a reference of this world",
+                       static_cast<const void*>(reference));
     }
     return found->second;
 }
@@ -572,7 +565,7 @@ host::Reference* World::SelectedReference() const {
 
 void World::CheckKind(const void* object, host::FormType kind, const char* what) const {
     if (KindOf(object) != kind) {
-        Misuse("%p is not %s of this world", object, what);
+        StopSimulation("world", "%p is not %s of this world", object, what);
     }
 }
 

@@ -194,9 +194,17 @@ TEST_P(GetExtraDataTest, LeveledActorIsDescribedInFullWithTheChosenBase) {
     expected.push_back(Address(actor));
     EXPECT_EQ(Texts(result), expected);
     ExpectStandardFlags(result);
-    // The counted sections find nothing yet: headers without sub-lists.
+    // The counted sections find nothing: headers without sub-lists, but for the factions header,
+    // whose sub-list is there and empty.
     for (const std::string& header : kCountedHeaders) {
-        EXPECT_EQ(SubList(result, header), nullptr) << header;
+        const sim::UiTree* sub = SubList(result, header);
+        if (header == "factions(0) >") {
+            ASSERT_NE(sub, nullptr);
+            EXPECT_EQ(sub->kind, sim::UiKind::Array);
+            EXPECT_TRUE(sub->elements.empty());
+        } else {
+            EXPECT_EQ(sub, nullptr) << header;
+        }
     }
     EXPECT_EQ(LinesOfTheCall(), ExpectedTraceLines());
     EXPECT_EQ(World().DestroyCalls(&actor->reference), 0);

@@ -63,6 +63,9 @@ struct FileEntry {
     bool emptySlot = false;
 };
 
+// A faction (none: a pair without one) and a rank in it.
+using FactionPair = std::pair<std::optional<std::uint32_t>, std::int8_t>;
+
 struct FormEntry {
     std::uint32_t id = 0;
     host::FormType type{};
@@ -77,6 +80,33 @@ struct FormEntry {
     std::optional<std::uint16_t> currentLevel;
     std::optional<std::uint32_t> location;  // ECZN
     std::optional<bool> interior;           // CELL
+    // AVIF: the kind and the stored name.
+    std::optional<std::uint32_t> actorValueKind;
+    std::optional<std::string> storedName;
+    // MGEF: its form flags, its own effect flags and the actor value it modifies.
+    std::optional<std::uint32_t> formFlags;
+    std::optional<std::uint32_t> effectFlags;
+    std::optional<std::uint32_t> actorValue;
+    // FACT: the vendor flag and the merchant container (a reference); NPC_: its own factions.
+    std::optional<bool> vendor;
+    std::optional<std::uint32_t> merchantContainer;
+    std::vector<FactionPair> factions;
+};
+
+// One entry of an actor's active-effect list; none for a null entry.
+struct ActiveEffectEntry {
+    bool effectItem = true;
+    std::optional<std::uint32_t> effect;  // the effect item's magic effect
+    std::optional<std::uint32_t> source;
+    float elapsed = 0.0f;
+    float duration = 0.0f;
+    float magnitude = 0.0f;
+    std::uint32_t flags = 0;
+};
+
+struct ActiveEffectsEntry {
+    std::uint8_t inUse = 0;
+    std::vector<std::optional<ActiveEffectEntry>> effects;
 };
 
 enum class DisplayName { FromBase, Text, None };
@@ -94,6 +124,13 @@ struct ReferenceEntry {
     std::optional<std::uint32_t> race;
     std::optional<std::uint16_t> level;
     std::vector<std::pair<std::uint32_t, float>> actorValues;
+    std::vector<std::pair<std::uint32_t, float>> storedActorValues;  // in the actor's order
+    std::optional<ActiveEffectsEntry> activeEffects;                 // none: no list
+    // Perks: whether the actor has process data, and the records the perk walk reports, in
+    // order; a record without a perk has none.
+    std::optional<bool> processData;
+    std::optional<std::vector<std::pair<std::optional<std::uint32_t>, std::uint8_t>>> perks;
+    std::vector<FactionPair> factionChanges;  // faction-changes extra data, in order
     std::optional<std::array<float, 3>> position;
     std::optional<std::array<float, 3>> rotation;
     std::optional<std::uint32_t> cell;
@@ -296,6 +333,10 @@ public:
             scenario.forms.push_back(ReadForm(forms[index], index));
         }
         for (const FormEntry& form : scenario.forms) {
+            if (form.actorValue) {
+                KindOfMember(*form.actorValue, "form " + Hex8(form.id), "actorValue",
+                             host::FormType::ActorValue);
+            }
             if (form.location) {
                 KindOfMember(*form.location, "form " + Hex8(form.id), "location",
                              host::FormType::Location);
@@ -317,6 +358,7 @@ public:
                      "the selected form " + Hex8(*scenario.selected) + " is not a reference");
             }
         }
+        CheckFactionMembers(scenario);
         if (const Json* console = Member(root, "console")) {
             scenario.console = ReadConsole(*console);
         }
@@ -578,12 +620,20 @@ private:
             FormType kinds[2];
         } members[] = {
             {"flags", {FormType::Npc, FormType::EncounterZone}},
-            {"level", {FormType::Npc, FormType::Npc}},
+            {"level", {FormType::Npc, FormType::Perk}},
             {"minLevel", {FormType::Npc, FormType::EncounterZone}},
             {"maxLevel", {FormType::Npc, FormType::EncounterZone}},
             {"currentLevel", {FormType::EncounterZone, FormType::EncounterZone}},
             {"location", {FormType::EncounterZone, FormType::EncounterZone}},
             {"interior", {FormType::Cell, FormType::Cell}},
+            {"kind", {FormType::ActorValue, FormType::ActorValue}},
+            {"storedName", {FormType::ActorValue, FormType::ActorValue}},
+            {"formFlags", {FormType::MagicEffect, FormType::MagicEffect}},
+            {"effectFlags", {FormType::MagicEffect, FormType::MagicEffect}},
+            {"actorValue", {FormType::MagicEffect, FormType::MagicEffect}},
+            {"vendor", {FormType::Faction, FormType::Faction}},
+            {"merchantContainer", {FormType::Faction, FormType::Faction}},
+            {"factions", {FormType::Npc, FormType::Npc}},
         };
         for (const auto& entry : members) {
             if (Member(value, entry.member) != nullptr && type != entry.kinds[0] &&
@@ -600,7 +650,7 @@ private:
             form->flags = FlagsValue(*flags, context, "flags", npc ? 0xFFFFFFFF : 0xFF);
         }
         for (const auto& [member, field, most] :
-             {std::tuple{"level", &form->level, std::int64_t{0xFFFF}},
+             {std::tuple{"level", &form->level, mostLevel},
               std::tuple{"minLevel", &form->minLevel, mostLevel},
               std::tuple{"maxLevel", &form->maxLevel, mostLevel},
               std::tuple{"currentLevel", &form->currentLevel, std::int64_t{0xFFFF}}}) {
@@ -624,8 +674,10 @@ private:
         FormEntry form;
         form.id = ReadId(value, &context, "form", true);
         CheckMembers(value,
-                     {"id", "type", "name", "shownName", "files", "flags", "level", "minLevel",
-                      "maxLevel", "currentLevel", "location", "interior"},
+                     {"id",          "type",       "name",     "shownName",         "files",
+                      "flags",       "level",      "minLevel", "maxLevel",          "currentLevel",
+                      "location",    "interior",   "kind",     "storedName",        "formFlags",
+                      "effectFlags", "actorValue", "vendor",   "merchantContainer", "factions"},
                      context);
         const Json* type = Member(value, "type");
         if (type == nullptr) {
@@ -640,6 +692,9 @@ private:
         }
         CheckKindMembers(value, form.type, context);
         ReadKindMembers(value, context, &form);
+        ReadActorValueMembers(value, context, &form);
+        ReadMagicEffectMembers(value, context, &form);
+        ReadFactionMembers(value, context, &form);
         for (const auto& [member, text] :
              {std::pair{"name", &form.name}, std::pair{"shownName", &form.shownName}}) {
             if (const Json* name = Member(value, member)) {
@@ -691,10 +746,253 @@ private:
         return KindOfMember(FormIdValue(*place, context, member), context, member, wanted);
     }
 
+    // AVIF: "kind" and "storedName".
+    static void ReadActorValueMembers(const Json& value, const std::string& context,
+                                      FormEntry* form) {
+        if (const Json* kind = Member(value, "kind")) {
+            form->actorValueKind =
+                static_cast<std::uint32_t>(IntegerValue(*kind, context, "kind", 0xFFFFFFFF));
+        }
+        if (const Json* storedName = Member(value, "storedName")) {
+            form->storedName = StringValue(*storedName, context, "storedName");
+        }
+    }
+
+    // MGEF: "formFlags", "effectFlags" and "actorValue" (checked once every form is read).
+    static void ReadMagicEffectMembers(const Json& value, const std::string& context,
+                                       FormEntry* form) {
+        if (const Json* flags = Member(value, "formFlags")) {
+            form->formFlags = FlagsValue(*flags, context, "formFlags", 0xFFFFFFFF);
+        }
+        if (const Json* flags = Member(value, "effectFlags")) {
+            form->effectFlags = FlagsValue(*flags, context, "effectFlags", 0xFFFFFFFF);
+        }
+        if (const Json* actorValue = Member(value, "actorValue")) {
+            form->actorValue = FormIdValue(*actorValue, context, "actorValue");
+        }
+    }
+
+    // An actor's "activeEffects": {"inUse": n, "effects": [...]}, each effect null or an object.
+    void ReadActiveEffects(const Json& value, const std::string& context,
+                           ReferenceEntry* reference) const {
+        const Json* list = Member(value, "activeEffects");
+        if (list == nullptr) {
+            return;
+        }
+        if (!list->is_object()) {
+            Fail(context, "\"activeEffects\" must be {\"inUse\": n, \"effects\": [...]}");
+        }
+        CheckMembers(*list, {"inUse", "effects"}, context);
+        ActiveEffectsEntry entry;
+        if (const Json* inUse = Member(*list, "inUse")) {
+            entry.inUse = static_cast<std::uint8_t>(IntegerValue(*inUse, context, "inUse", 0xFF));
+        }
+        const Json* effects = Member(*list, "effects");
+        if (effects != nullptr && !effects->is_array()) {
+            Fail(context, "\"effects\" of \"activeEffects\" must be an array");
+        }
+        for (const Json& effect : effects != nullptr ? *effects : Json::array()) {
+            if (effect.is_null()) {
+                entry.effects.emplace_back();
+                continue;
+            }
+            entry.effects.emplace_back(ReadActiveEffect(effect, context));
+        }
+        reference->activeEffects = entry;
+    }
+
+    ActiveEffectEntry ReadActiveEffect(const Json& value, const std::string& context) const {
+        if (!value.is_object()) {
+            Fail(context, "each active effect must be null or an object");
+        }
+        CheckMembers(
+            value,
+            {"effect", "noEffectItem", "source", "elapsed", "duration", "magnitude", "flags"},
+            context);
+        ActiveEffectEntry effect;
+        if (const Json* none = Member(value, "noEffectItem")) {
+            effect.effectItem = !BoolValue(*none, context, "noEffectItem");
+        }
+        if (const Json* magicEffect = Member(value, "effect");
+            magicEffect != nullptr && !magicEffect->is_null()) {
+            effect.effect = KindOfMember(FormIdValue(*magicEffect, context, "effect"), context,
+                                         "effect", host::FormType::MagicEffect);
+        }
+        if (!effect.effectItem && effect.effect) {
+            Fail(context, "an active effect without an effect item names no \"effect\"");
+        }
+        if (const Json* source = Member(value, "source"); source != nullptr && !source->is_null()) {
+            effect.source = FormIdValue(*source, context, "source");
+            const std::optional<host::FormType> kind = KindOf(*effect.source);
+            if (!kind || !IsMagicItemType(*kind)) {
+                Fail(context,
+                     "source " + Hex8(*effect.source) +
+                         " is not a magic item (ENCH, SPEL, SCRL, INGR, ALCH) of the forms");
+            }
+        }
+        for (const auto& [member, field] :
+             {std::pair{"elapsed", &effect.elapsed}, std::pair{"duration", &effect.duration},
+              std::pair{"magnitude", &effect.magnitude}}) {
+            if (const Json* number = Member(value, member)) {
+                bool ok = false;
+                *field = FloatValue(*number, &ok);
+                if (!ok) {
+                    Fail(context, Quoted(member) + " must be a 32-bit float");
+                }
+            }
+        }
+        if (const Json* flags = Member(value, "flags")) {
+            effect.flags = FlagsValue(*flags, context, "flags", 0xFFFFFFFF);
+        }
+        return effect;
+    }
+
+    // An actor's "storedActorValues": pairs in the actor's order. The form IDs are not checked:
+    // the game's list may name forms that are gone or of another kind.
+    static void ReadStoredActorValues(const Json& value, const std::string& context,
+                                      ReferenceEntry* reference) {
+        const Json* pairs = Member(value, "storedActorValues");
+        if (pairs == nullptr) {
+            return;
+        }
+        if (!pairs->is_array()) {
+            Fail(context,
+                 "\"storedActorValues\" must be an array of {\"id\": ..., \"value\": ...}");
+        }
+        for (const Json& pair : *pairs) {
+            if (!pair.is_object()) {
+                Fail(context,
+                     "each of \"storedActorValues\" must be {\"id\": ..., \"value\": ...}");
+            }
+            CheckMembers(pair, {"id", "value"}, context);
+            const Json* id = Member(pair, "id");
+            const Json* number = Member(pair, "value");
+            if (id == nullptr || number == nullptr) {
+                Fail(context, "each of \"storedActorValues\" needs \"id\" and \"value\"");
+            }
+            const std::uint32_t formId = FormIdValue(*id, context, "id");
+            bool ok = false;
+            const float stored = FloatValue(*number, &ok);
+            if (!ok) {
+                Fail(context, "stored actor value " + Hex8(formId) +
+                                  " must be a 32-bit float: a number or one of \"NaN\", "
+                                  "\"inf\", \"-inf\", \"-0.0\"");
+            }
+            reference->storedActorValues.emplace_back(formId, stored);
+        }
+    }
+
+    // FACT's "vendor" and "merchantContainer", NPC_'s "factions"; the forms they name are
+    // checked once every form and reference is read.
+    static void ReadFactionMembers(const Json& value, const std::string& context, FormEntry* form) {
+        if (const Json* vendor = Member(value, "vendor")) {
+            form->vendor = BoolValue(*vendor, context, "vendor");
+        }
+        if (const Json* container = Member(value, "merchantContainer")) {
+            form->merchantContainer = FormIdValue(*container, context, "merchantContainer");
+        }
+        if (const Json* factions = Member(value, "factions")) {
+            form->factions = ReadFactionPairs(*factions, context, "factions");
+        }
+    }
+
+    // [{"faction": form ID or null, "rank": -128 to 127}, ...]
+    static std::vector<FactionPair> ReadFactionPairs(const Json& value, const std::string& context,
+                                                     const char* member) {
+        const std::string shape = "each of " + Quoted(member) +
+                                  " must be {\"faction\": form ID or null, \"rank\": -128 to 127}";
+        if (!value.is_array()) {
+            Fail(context, Quoted(member) + " must be an array");
+        }
+        std::vector<FactionPair> pairs;
+        for (const Json& pair : value) {
+            if (!pair.is_object()) {
+                Fail(context, shape);
+            }
+            CheckMembers(pair, {"faction", "rank"}, context);
+            const Json* faction = Member(pair, "faction");
+            const Json* rank = Member(pair, "rank");
+            if (faction == nullptr || rank == nullptr || !rank->is_number_integer() ||
+                rank->get<std::int64_t>() < INT8_MIN || rank->get<std::int64_t>() > INT8_MAX) {
+                Fail(context, shape);
+            }
+            std::optional<std::uint32_t> factionId;
+            if (!faction->is_null()) {
+                factionId = FormIdValue(*faction, context, "faction");
+            }
+            pairs.emplace_back(factionId, static_cast<std::int8_t>(rank->get<std::int64_t>()));
+        }
+        return pairs;
+    }
+
+    void CheckFactionPairs(const std::vector<FactionPair>& pairs,
+                           const std::string& context) const {
+        for (const auto& [faction, rank] : pairs) {
+            if (faction) {
+                KindOfMember(*faction, context, "faction", host::FormType::Faction);
+            }
+        }
+    }
+
+    void CheckFactionMembers(const Scenario& scenario) const {
+        for (const FormEntry& form : scenario.forms) {
+            const std::string context = "form " + Hex8(form.id);
+            CheckFactionPairs(form.factions, context);
+            if (!form.merchantContainer) {
+                continue;
+            }
+            const std::optional<host::FormType> kind = KindOf(*form.merchantContainer);
+            if (kind != host::FormType::Reference && kind != host::FormType::Actor) {
+                Fail(context,
+                     "merchant container " + Hex8(*form.merchantContainer) + " is not a reference");
+            }
+        }
+        for (const ReferenceEntry& reference : scenario.references) {
+            CheckFactionPairs(reference.factionChanges, "reference " + Hex8(reference.id));
+        }
+    }
+
+    // An actor's "processData" and "perks": [{"perk": form ID or null, "rank": 0-255}, ...].
+    void ReadPerkMembers(const Json& value, const std::string& context,
+                         ReferenceEntry* reference) const {
+        if (const Json* processData = Member(value, "processData")) {
+            reference->processData = BoolValue(*processData, context, "processData");
+        }
+        const Json* perks = Member(value, "perks");
+        if (perks == nullptr) {
+            return;
+        }
+        const char* shape =
+            "each of \"perks\" must be {\"perk\": form ID or null, \"rank\": 0-255}";
+        if (!perks->is_array()) {
+            Fail(context, "\"perks\" must be an array");
+        }
+        reference->perks.emplace();
+        for (const Json& record : *perks) {
+            if (!record.is_object()) {
+                Fail(context, shape);
+            }
+            CheckMembers(record, {"perk", "rank"}, context);
+            const Json* perk = Member(record, "perk");
+            const Json* rank = Member(record, "rank");
+            if (perk == nullptr || rank == nullptr) {
+                Fail(context, shape);
+            }
+            std::optional<std::uint32_t> perkId;
+            if (!perk->is_null()) {
+                perkId = KindOfMember(FormIdValue(*perk, context, "perk"), context, "perk",
+                                      host::FormType::Perk);
+            }
+            reference->perks->emplace_back(
+                perkId, static_cast<std::uint8_t>(IntegerValue(*rank, context, "rank", 0xFF)));
+        }
+    }
+
     void ReadActorMembers(const Json& value, const std::string& context,
                           ReferenceEntry* reference) const {
         if (reference->type != host::FormType::Actor) {
-            for (const char* member : {"race", "level", "actorValues"}) {
+            for (const char* member : {"race", "level", "actorValues", "storedActorValues",
+                                       "activeEffects", "processData", "perks", "factionChanges"}) {
                 if (Member(value, member) != nullptr) {
                     Fail(context, "a REFR has no " + Quoted(member) + ": only an ACHR has one");
                 }
@@ -708,6 +1006,12 @@ private:
         if (const Json* level = Member(value, "level")) {
             reference->level =
                 static_cast<std::uint16_t>(IntegerValue(*level, context, "level", 0xFFFF));
+        }
+        ReadStoredActorValues(value, context, reference);
+        ReadActiveEffects(value, context, reference);
+        ReadPerkMembers(value, context, reference);
+        if (const Json* changes = Member(value, "factionChanges")) {
+            reference->factionChanges = ReadFactionPairs(*changes, context, "factionChanges");
         }
         const Json* values = Member(value, "actorValues");
         if (values == nullptr) {
@@ -750,10 +1054,27 @@ private:
         }
         ReferenceEntry reference;
         reference.id = ReadId(value, &context, "reference");
-        CheckMembers(value,
-                     {"id", "type", "base", "files", "displayName", "displayText", "leveledBase",
-                      "race", "level", "actorValues", "position", "rotation", "cell", "location",
-                      "worldspace", "encounterZone"},
+        CheckMembers(value, {"id",
+                             "type",
+                             "base",
+                             "files",
+                             "displayName",
+                             "displayText",
+                             "leveledBase",
+                             "race",
+                             "level",
+                             "actorValues",
+                             "storedActorValues",
+                             "activeEffects",
+                             "processData",
+                             "perks",
+                             "factionChanges",
+                             "position",
+                             "rotation",
+                             "cell",
+                             "location",
+                             "worldspace",
+                             "encounterZone"},
                      context);
         const Json* base = Member(value, "base");
         if (base == nullptr) {
@@ -868,6 +1189,98 @@ void SetKindFields(const FormEntry& entry, host::Form* form) {
     }
 }
 
+void SetActorValueFields(const FormEntry& entry, World& world, host::Form* form) {
+    if (entry.type != host::FormType::ActorValue) {
+        return;
+    }
+    auto* actorValue = reinterpret_cast<host::ActorValueInfo*>(form);
+    if (entry.actorValueKind) {
+        actorValue->kind = static_cast<host::ActorValueKind>(*entry.actorValueKind);
+    }
+    if (entry.storedName) {
+        world.SetStoredName(actorValue, *entry.storedName);
+    }
+}
+
+void SetMagicEffectFields(const FormEntry& entry, World& world, host::Form* form) {
+    if (entry.type != host::FormType::MagicEffect) {
+        return;
+    }
+    auto* effect = reinterpret_cast<host::MagicEffect*>(form);
+    effect->form.flags = entry.formFlags.value_or(effect->form.flags);
+    effect->effectFlags = entry.effectFlags.value_or(effect->effectFlags);
+    effect->primaryActorValue = FormAs<host::ActorValueInfo>(world, entry.actorValue);
+}
+
+void AddActiveEffects(const ReferenceEntry& entry, World& world, host::Actor* actor) {
+    if (!entry.activeEffects) {
+        return;
+    }
+    world.MakeActiveEffectList(actor)->inUse = static_cast<std::int8_t>(entry.activeEffects->inUse);
+    for (const std::optional<ActiveEffectEntry>& effect : entry.activeEffects->effects) {
+        if (!effect) {
+            world.AddNullActiveEffect(actor);
+            continue;
+        }
+        host::ActiveEffect* active =
+            effect->effectItem
+                ? world.AddActiveEffect(actor, FormAs<host::MagicEffect>(world, effect->effect),
+                                        FormAs<host::MagicItem>(world, effect->source))
+                : world.AddActiveEffectWithoutItem(actor);
+        if (!effect->effectItem) {
+            active->sourceItem = FormAs<host::MagicItem>(world, effect->source);
+        }
+        active->elapsedSeconds = effect->elapsed;
+        active->duration = effect->duration;
+        active->magnitude = effect->magnitude;
+        active->flags = effect->flags;
+    }
+}
+
+// Once every faction exists.
+void SetBaseFactions(const Scenario& scenario, World& world) {
+    for (const FormEntry& entry : scenario.forms) {
+        if (entry.type == host::FormType::Faction && entry.vendor) {
+            world.SetVendor(reinterpret_cast<host::Faction*>(world.FindForm(entry.id)),
+                            *entry.vendor);
+        }
+        for (const auto& [faction, rank] : entry.factions) {
+            world.AddBaseFaction(reinterpret_cast<host::Npc*>(world.FindForm(entry.id)),
+                                 FormAs<host::Faction>(world, faction), rank);
+        }
+    }
+}
+
+// Once every reference exists.
+void SetMerchantContainers(const Scenario& scenario, World& world) {
+    for (const FormEntry& entry : scenario.forms) {
+        if (entry.merchantContainer) {
+            reinterpret_cast<host::Faction*>(world.FindForm(entry.id))->merchantContainer =
+                reinterpret_cast<host::Reference*>(world.FindForm(*entry.merchantContainer));
+        }
+    }
+}
+
+void SetPerkFields(const FormEntry& entry, host::Form* form) {
+    if (entry.type == host::FormType::Perk && entry.level) {
+        reinterpret_cast<host::Perk*>(form)->level = static_cast<std::uint8_t>(*entry.level);
+    }
+}
+
+// An actor with perks has process data unless the scenario takes it away.
+void SetActorPerks(const ReferenceEntry& entry, World& world, host::Reference* reference) {
+    if (entry.type != host::FormType::Actor) {
+        return;
+    }
+    auto* actor = reinterpret_cast<host::Actor*>(reference);
+    if (entry.processData.value_or(entry.perks.has_value())) {
+        world.SetActorProcess(actor, World::ActorProcess::WithData);
+    }
+    for (const auto& [perkId, rank] : entry.perks.value_or(decltype(entry.perks)::value_type{})) {
+        world.AddPerkRecord(actor, FormAs<host::Perk>(world, perkId), rank);
+    }
+}
+
 void SetActorFields(const ReferenceEntry& entry, World& world, host::Reference* reference) {
     if (entry.type != host::FormType::Actor) {
         return;
@@ -880,6 +1293,10 @@ void SetActorFields(const ReferenceEntry& entry, World& world, host::Reference* 
     for (const auto& [formId, current] : entry.actorValues) {
         world.SetActorValue(actor, world.FindForm(formId), current);
     }
+    for (const auto& [formId, stored] : entry.storedActorValues) {
+        world.AddStoredActorValue(actor, formId, stored);
+    }
+    AddActiveEffects(entry, world, actor);
 }
 
 void SetPlaces(const ReferenceEntry& entry, World& world, host::Reference* reference) {
@@ -917,6 +1334,8 @@ void Build(const Scenario& scenario, World& world) {
             form = world.AddForm(entry.type, entry.id);
         }
         SetKindFields(entry, form);
+        SetActorValueFields(entry, world, form);
+        SetPerkFields(entry, form);
         if (entry.name) {
             world.SetFullName(form, *entry.name);
         }
@@ -927,7 +1346,9 @@ void Build(const Scenario& scenario, World& world) {
             world.SetFiles(form, FileRecords(world, *entry.files));
         }
     }
+    SetBaseFactions(scenario, world);
     for (const FormEntry& entry : scenario.forms) {  // every location exists now
+        SetMagicEffectFields(entry, world, world.FindForm(entry.id));
         if (entry.location) {
             reinterpret_cast<host::EncounterZone*>(world.FindForm(entry.id))->location =
                 FormAs<host::Location>(world, entry.location);
@@ -956,8 +1377,13 @@ void Build(const Scenario& scenario, World& world) {
             world.SetLeveledBase(reference, reinterpret_cast<host::Npc*>(leveledBase));
         }
         SetActorFields(entry, world, reference);
+        SetActorPerks(entry, world, reference);
+        for (const auto& [faction, rank] : entry.factionChanges) {
+            world.AddFactionChange(reference, FormAs<host::Faction>(world, faction), rank);
+        }
         SetPlaces(entry, world, reference);
     }
+    SetMerchantContainers(scenario, world);
     if (scenario.selected) {
         world.SelectInConsole(
             reinterpret_cast<host::Reference*>(world.FindForm(*scenario.selected)));

@@ -362,8 +362,10 @@ host::Reference* World::AddReference(std::uint32_t formId, host::Form* base) {
 }
 
 host::Actor* World::AddActor(std::uint32_t formId, host::Npc* base) {
-    return reinterpret_cast<host::Actor*>(
+    auto* actor = reinterpret_cast<host::Actor*>(
         MakeReference(host::FormType::Actor, formId, base != nullptr ? &base->form : nullptr));
+    actor->magicTargetPart = TableAddress(MagicTargetVtable());
+    return actor;
 }
 
 host::Form* World::FindForm(std::uint32_t formId) const {

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -172,6 +173,65 @@ public:
     void SetActorValue(host::Actor* actor, host::Form* actorValue, float current);
     float CurrentActorValue(const host::Reference* reference, const host::Form* actorValue) const;
 
+    // --- Actor values and active effects (world_actor_values.cpp, world_magic.cpp) ---
+
+    // An actor-value form of the kind. `name` becomes its full name, which the game's
+    // display-name function for actor values gives; without one that function gives null.
+    host::ActorValueInfo* AddActorValue(std::uint32_t formId, host::ActorValueKind kind,
+                                        std::string_view name = {});
+    // The name an actor-value form keeps besides its full name (a C string); null until set.
+    void SetStoredName(host::ActorValueInfo* actorValue, std::string_view name);
+    // What the game's display-name function gives for an actor-value form of the world.
+    const char* ActorValueDisplayNameOf(const host::ActorValueInfo* actorValue) const;
+    // Appends a pair to the actor-value list the actor stores. The form ID is kept as given,
+    // whether or not it names an actor-value form.
+    void AddStoredActorValue(host::Actor* actor, std::uint32_t formId, float value);
+
+    // The list the actor's magic-target part gives: null until made.
+    host::ActiveEffectList* MakeActiveEffectList(host::Actor* actor);
+    host::ActiveEffectList* ActiveEffectListOf(const host::Actor* actor) const;
+    // Appends an active effect applied by `source` (may be null), with an effect item naming
+    // `effect` (may be null); the list is made when the actor has none.
+    host::ActiveEffect* AddActiveEffect(host::Actor* actor, host::MagicEffect* effect,
+                                        host::MagicItem* source = nullptr);
+    // Appends an active effect without an effect item.
+    host::ActiveEffect* AddActiveEffectWithoutItem(host::Actor* actor);
+    // Appends a null entry.
+    void AddNullActiveEffect(host::Actor* actor);
+    // Runs each time the game's checked cast is handed a magic effect: a test sees, or changes,
+    // the world in the middle of the plugin's walk of an active-effect list.
+    void SetMagicEffectCastWitness(std::function<void()> witness);
+    void NoteMagicEffectCast() const;
+
+    // --- Perks (world_perks.cpp) ---
+
+    // An actor's process, with or without its process data. A new actor has none, as an actor
+    // the game does not process.
+    enum class ActorProcess { None, WithoutData, WithData };
+    void SetActorProcess(host::Actor* actor, ActorProcess process);
+    // A perk form with its level field.
+    host::Perk* AddPerk(std::uint32_t formId, std::string_view name = {}, std::uint8_t level = 0);
+    // Appends a record to those the game's perk walk hands its visitor for the actor, in order.
+    // The perk may be null (a record without a perk) and may come more than once.
+    void AddPerkRecord(host::Actor* actor, host::Perk* perk, std::uint8_t rank);
+    const std::vector<host::PerkRank*>& PerkRecordsOf(const host::Actor* actor) const;
+    // How often the game's perk walk ran.
+    int PerkWalks() const { return perkWalks_; }
+    void NotePerkWalk() { ++perkWalks_; }
+
+    // --- Factions (world_factions.cpp) ---
+
+    // A faction form; its merchant container is set on the form itself.
+    host::Faction* AddFaction(std::uint32_t formId, std::string_view name = {});
+    // Sets or clears the faction's vendor flag, leaving its other flags.
+    void SetVendor(host::Faction* faction, bool vendor);
+    // Appends a pair to the actor base's own faction list. The faction may be null and may come
+    // more than once.
+    void AddBaseFaction(host::Npc* npc, host::Faction* faction, std::int8_t rank);
+    // Appends a pair to the reference's faction-changes extra data, made when it has none.
+    host::ExtraFactionChanges* AddFactionChange(host::Reference* reference, host::Faction* faction,
+                                                std::int8_t rank);
+
     // What the host's place functions give for the reference (null until set).
     void SetCurrentLocation(host::Reference* reference, host::Location* location);
     void SetWorldspace(host::Reference* reference, host::Worldspace* worldspace);
@@ -237,6 +297,12 @@ private:
     int displayNameCalls_ = 0;
     host::Form* health_ = nullptr;
     void* wellKnownActorValues_ = nullptr;
+    // Actor values and active effects.
+    std::unordered_map<const host::Actor*, host::ActiveEffectList*> activeEffectLists_;
+    std::function<void()> magicEffectCastWitness_;
+    // Perks.
+    std::unordered_map<const host::Actor*, std::vector<host::PerkRank*>> perkRecords_;
+    int perkWalks_ = 0;
 
     void* dataHandler_ = nullptr;              // the runtime's data handler shape
     std::vector<host::FileRecord*> fileList_;  // the list of all files; null: no record

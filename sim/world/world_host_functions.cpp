@@ -172,6 +172,9 @@ void* HOSTCALL CheckedDowncast(void* object, std::int32_t second, const void* so
     if (!kind || !IsA(*kind, seenAs)) {
         return nullptr;
     }
+    if (seenAs == Descriptor::MagicEffect) {
+        world.NoteMagicEffectCast();
+    }
     if (wanted == Descriptor::FullName) {
         return world.FullNameOf(static_cast<host::Form*>(object));
     }
@@ -242,6 +245,8 @@ void InstallWorldHostFunctions(HostImage& image) {
                       reinterpret_cast<const void*>(&ReferenceWorldspace));
     image.SetFunction(column.ReferenceEncounterZone,
                       reinterpret_cast<const void*>(&ReferenceEncounterZone));
+    InstallActorValueHostFunctions(image);
+    InstallPerkHostFunctions(image);
 }
 
 }  // namespace sim

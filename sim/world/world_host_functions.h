@@ -9,4 +9,10 @@ namespace sim {
 // each reading the current world.
 void InstallWorldHostFunctions(HostImage& image);
 
+// ActorValueDisplayName (world_actor_values.cpp); InstallWorldHostFunctions calls it.
+void InstallActorValueHostFunctions(HostImage& image);
+
+// VisitActorPerks (world_perks.cpp); InstallWorldHostFunctions calls it.
+void InstallPerkHostFunctions(HostImage& image);
+
 }  // namespace sim

@@ -16,10 +16,23 @@ namespace {
 // Enough slots for every form slot the plugin's layouts name (the actor's item weight is 121).
 constexpr std::size_t kSlotCount = 128;
 
-enum class Table { Form, FullName, HandlePart, ActorValueOwner, ExtraData };
+enum class Table {
+    Form,
+    FullName,
+    HandlePart,
+    ActorValueOwner,
+    ExtraData,
+    MagicTarget,
+    ActiveEffect
+};
 
-constexpr const char* kTableNames[] = {"form", "full-name component", "reference handle part",
-                                       "reference actor-value owner part", "extra-data item"};
+constexpr const char* kTableNames[] = {"form",
+                                       "full-name component",
+                                       "reference handle part",
+                                       "reference actor-value owner part",
+                                       "extra-data item",
+                                       "actor magic-target part",
+                                       "active effect"};
 
 World* g_witness = nullptr;
 
@@ -71,6 +84,20 @@ float HOSTCALL CurrentActorValue(void* ownerPart, const host::ActorValueInfo* ac
     return g_witness->CurrentActorValue(reference, &actorValue->form);
 }
 
+// The actor's list of active effects, or null when it has none.
+host::ActiveEffectList* HOSTCALL ActiveEffects(void* magicTargetPart) {
+    auto* actor = reinterpret_cast<host::Actor*>(static_cast<char*>(magicTargetPart) -
+                                                 offsetof(host::Actor, magicTargetPart));
+    if (g_witness == nullptr || g_witness->KindOf(actor) != host::FormType::Actor) {
+        std::fprintf(stderr,
+                     "simulated game: magic-target active effects: %p is not the magic-target "
+                     "part of an actor of the world\n",
+                     magicTargetPart);
+        std::abort();
+    }
+    return g_witness->ActiveEffectListOf(actor);
+}
+
 template <Table table>
 std::array<const void*, kSlotCount> MakeTable() {
     std::array<const void*, kSlotCount> slots = UnbuiltTable<table>();
@@ -83,6 +110,9 @@ std::array<const void*, kSlotCount> MakeTable() {
     if constexpr (table == Table::ActorValueOwner) {
         slots[slots::kActorValueOwnerCurrentValue] =
             reinterpret_cast<const void*>(&CurrentActorValue);
+    }
+    if constexpr (table == Table::MagicTarget) {
+        slots[slots::kMagicTargetActiveEffects] = reinterpret_cast<const void*>(&ActiveEffects);
     }
     return slots;
 }
@@ -113,6 +143,14 @@ const void* const* ActorValueOwnerVtable() {
 
 const void* const* ExtraDataVtable() {
     return TableOf<Table::ExtraData>();
+}
+
+const void* const* MagicTargetVtable() {
+    return TableOf<Table::MagicTarget>();
+}
+
+const void* const* ActiveEffectVtable() {
+    return TableOf<Table::ActiveEffect>();
 }
 
 void SetDestroyWitness(World* world) {

@@ -17,6 +17,10 @@ const void* const* HandlePartVtable();
 const void* const* ActorValueOwnerVtable();
 // Extra-data items.
 const void* const* ExtraDataVtable();
+// An actor's magic-target part: slot 7 gives the actor's active-effect list.
+const void* const* MagicTargetVtable();
+// Active effects: the plugin calls none of their slots.
+const void* const* ActiveEffectVtable();
 
 // The world that destroy reports to (null: none).
 void SetDestroyWitness(World* world);

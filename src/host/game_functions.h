@@ -59,6 +59,40 @@ inline FullNameComponent* FullNameOfWorldspace(Worldspace* worldspace) {
                         HostTypeDescriptor<HostOffsets::FullNameTypeDescriptor>()));
 }
 
+inline FullNameComponent* FullNameOfPerk(Perk* perk) {
+    return static_cast<FullNameComponent*>(
+        CheckedDowncast(perk, HostTypeDescriptor<HostOffsets::PerkTypeDescriptor>(),
+                        HostTypeDescriptor<HostOffsets::FullNameTypeDescriptor>()));
+}
+
+inline FullNameComponent* FullNameOfFaction(Faction* faction) {
+    return static_cast<FullNameComponent*>(
+        CheckedDowncast(faction, HostTypeDescriptor<HostOffsets::FactionTypeDescriptor>(),
+                        HostTypeDescriptor<HostOffsets::FullNameTypeDescriptor>()));
+}
+
+// Calls the visitor's Visit once for each perk the actor has, before it returns.
+inline void VisitActorPerks(Actor* actor, PerkVisitor* visitor) {
+    HostFunction<HostOffsets::VisitActorPerks, void(Actor*, PerkVisitor*)>::Call(actor, visitor);
+}
+
+inline FullNameComponent* FullNameOfMagicEffect(MagicEffect* effect) {
+    return static_cast<FullNameComponent*>(
+        CheckedDowncast(effect, HostTypeDescriptor<HostOffsets::MagicEffectTypeDescriptor>(),
+                        HostTypeDescriptor<HostOffsets::FullNameTypeDescriptor>()));
+}
+
+inline FullNameComponent* FullNameOfMagicItem(MagicItem* item) {
+    return static_cast<FullNameComponent*>(
+        CheckedDowncast(item, HostTypeDescriptor<HostOffsets::MagicItemTypeDescriptor>(),
+                        HostTypeDescriptor<HostOffsets::FullNameTypeDescriptor>()));
+}
+
+// The effects active on the actor, through its magic-target part; null when it has none.
+inline ActiveEffectList* ActiveEffectsOf(Actor* actor) {
+    return CallVirtual<Actor::kActiveEffectsSlot, ActiveEffectList*>(&actor->magicTargetPart);
+}
+
 // A form by its full form ID, or null.
 inline Form* FormFromID(std::uint32_t formId) {
     return HostFunction<HostOffsets::FormFromID, Form*(std::uint32_t)>::Call(formId);
@@ -71,6 +105,12 @@ inline std::uint16_t ActorLevel(Actor* actor) {
 inline const WellKnownActorValueTable* WellKnownActorValues() {
     return HostFunction<HostOffsets::WellKnownActorValues,
                         const WellKnownActorValueTable*()>::Call();
+}
+
+// The name the game shows for an actor-value form, or null.
+inline const char* ActorValueDisplayName(const ActorValueInfo* actorValue) {
+    return HostFunction<HostOffsets::ActorValueDisplayName,
+                        const char*(const ActorValueInfo*)>::Call(actorValue);
 }
 
 // The actor's current value of `actorValue`, through its actor-value owner part.

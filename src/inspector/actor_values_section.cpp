@@ -1,10 +1,107 @@
-// Lists the actor values the actor stores under their header.
+// Lists the actor values the actor stores under their header: one entry per name, in byte order
+// of the names, each opening into its kind, ID, stored and current values and file.
 
+#include <map>
+#include <string>
+
+#include "host/game_functions.h"
+#include "inspector/file_lookup.h"
+#include "inspector/info_entry.h"
 #include "inspector/sections.h"
+#include "inspector/text_buffer.h"
+#include "labels/label_table.h"
+#include "labels/name_tables.h"
 
 namespace inspector {
+namespace {
 
-// Adds no lines and leaves the count at 0: the header reads 0 and opens into nothing.
-void AppendActorValuesSection(GFxValue*, GFxMovieView*, host::Reference*, std::int32_t*) {}
+using labels::Label;
+using labels::LabelText;
+
+struct ActorValueRecord {
+    const host::ActorValueInfo* form;
+    float baseValue;  // what the actor stores
+    float currentValue;
+};
+
+// std::string orders its bytes as unsigned values, a prefix first: upper case before lower case,
+// and the empty name before every other.
+using ActorValueMap = std::map<std::string, ActorValueRecord>;
+
+const char* NonEmptyOrNull(const char* text) {
+    return text != nullptr && *text != '\0' ? text : nullptr;
+}
+
+// The shown name, else the stored one, else the empty text.
+const char* ActorValueName(const host::ActorValueInfo* actorValue) {
+    if (const char* shown = NonEmptyOrNull(host::game::ActorValueDisplayName(actorValue))) {
+        return shown;
+    }
+    return actorValue->storedName != nullptr ? actorValue->storedName : "";
+}
+
+ActorValueMap CollectActorValues(host::Actor* actor) {
+    ActorValueMap values;
+    const host::HostArray<host::StoredActorValue>& stored = actor->actorValues;
+    for (std::uint32_t index = 0; index < stored.count; ++index) {
+        const host::StoredActorValue& pair = stored.elements[index];
+        const host::Form* form = host::game::FormFromID(pair.actorValueFormId);
+        if (form == nullptr || form->formType != host::FormType::ActorValue) {
+            continue;
+        }
+        const auto* actorValue = reinterpret_cast<const host::ActorValueInfo*>(form);
+        const float current = host::game::CurrentActorValue(actor, actorValue);
+        // -0.0 equals zero and NaN equals nothing: a NaN keeps its actor value listed.
+        if (pair.value == 0.0f && current == 0.0f) {
+            continue;
+        }
+        values.emplace(ActorValueName(actorValue),
+                       ActorValueRecord{actorValue, pair.value, current});
+    }
+    return values;
+}
+
+void AppendActorValue(GFxValue* list, GFxMovieView* movie, TextBuffer& text,
+                      const std::string& name, const ActorValueRecord& record) {
+    GFxValue entry = NewEntry(movie);
+    SetStringMember(&entry, movie, "text", text.Format("%s", name.c_str()));
+    SetFilterFlag(&entry, kFilterStandard);
+    GFxValue sub = NewList(movie);
+    const auto add = [&](const char* line) { AddInfoLine(&sub, movie, line, kFilterStandard); };
+    const host::FileRecord* file =
+        FindDefiningFile(host::game::GetDataHandler(), &record.form->form);
+    add(text.Format("%s: %s", LabelText(Label::EXTRAINFO_NAME), name.c_str()));
+    add(text.Format("%s: %s", LabelText(Label::AVINFO_TYPE),
+                    labels::ActorValueTypeName(static_cast<std::uint32_t>(record.form->kind))));
+    add(text.Format("%s: %08X", LabelText(Label::EXTRAINFO_ID), record.form->form.formId));
+    add(text.Format("%s: %.2f", LabelText(Label::AVINFO_BASEVALUE),
+                    static_cast<double>(record.baseValue)));
+    add(text.Format("%s: %.2f", LabelText(Label::AVINFO_CURRENTVALUE),
+                    static_cast<double>(record.currentValue)));
+    add(text.Format("%s: %s", LabelText(Label::EXTRAINFO_MOD),
+                    file != nullptr ? file->name : LabelText(Label::EXTRAINFO_NULL)));
+    AttachSubList(&entry, &sub);
+    AppendAndRelease(list, &entry);
+}
+
+}  // namespace
+
+void AppendActorValuesSection(GFxValue* header, GFxMovieView* movie, host::Reference* reference,
+                              std::int32_t* count) {
+    if (!CanBuildSection(header, movie, reference)) {
+        return;
+    }
+    TextBuffer text;
+    const ActorValueMap values = CollectActorValues(reinterpret_cast<host::Actor*>(reference));
+    if (values.empty()) {
+        return;
+    }
+    GFxValue list = NewList(movie);
+    for (const auto& [name, record] : values) {
+        ++*count;
+        AppendActorValue(&list, movie, text, name, record);
+    }
+    AttachSubList(header, &list);
+}
 
 }  // namespace inspector

@@ -1,10 +1,124 @@
-// Lists the factions the actor belongs to under their header.
+// Lists the factions the actor belongs to under their header: the run-time changes merged over
+// the base form's own list, one entry per faction, each opening into ID, name, rank, merchant data
+// and file.
 
+#include <cstdint>
+#include <map>
+
+#include "host/game_functions.h"
+#include "host/pooled_string_text.h"
+#include "inspector/file_lookup.h"
+#include "inspector/info_entry.h"
 #include "inspector/sections.h"
+#include "inspector/text_buffer.h"
+#include "labels/label_table.h"
 
 namespace inspector {
+namespace {
 
-// Adds no lines and leaves the count at 0: the header reads 0 and opens into nothing.
-void AppendFactionsSection(GFxValue*, GFxMovieView*, host::Reference*, std::int32_t*) {}
+using labels::Label;
+using labels::LabelText;
+
+// Factions by the address of their form, each with the first rank seen for it.
+class FactionRankMap {
+public:
+    // A faction already in the map keeps its rank. A pair without a faction is not expected in
+    // the game's lists; it names nothing to list, so it is left out.
+    void Insert(const host::HostArray<host::FactionRank>& pairs) {
+        for (std::uint32_t index = 0; index < pairs.count; ++index) {
+            const host::FactionRank& pair = pairs.elements[index];
+            if (pair.faction != nullptr) {
+                ranks_.try_emplace(pair.faction, pair.rank);
+            }
+        }
+    }
+
+    std::size_t Size() const { return ranks_.size(); }
+    auto begin() const { return ranks_.begin(); }
+    auto end() const { return ranks_.end(); }
+
+private:
+    struct ByAddress {
+        bool operator()(const host::Faction* a, const host::Faction* b) const {
+            return reinterpret_cast<std::uintptr_t>(a) < reinterpret_cast<std::uintptr_t>(b);
+        }
+    };
+    std::map<host::Faction*, std::int8_t, ByAddress> ranks_;
+};
+
+const char* TruthText(bool value) {
+    return LabelText(value ? Label::EXTRAINFO_TRUE : Label::EXTRAINFO_FALSE);
+}
+
+// An empty name and a missing one read the same.
+const char* NameOrMissing(const char* name) {
+    return name != nullptr && *name != '\0' ? name : LabelText(Label::EXTRAINFO_NULL);
+}
+
+const char* FactionName(host::Faction* faction) {
+    const host::FullNameComponent* fullName = host::game::FullNameOfFaction(faction);
+    return NameOrMissing(fullName != nullptr ? host::PooledStringText(fullName->name) : nullptr);
+}
+
+// The changes the game made to the actor's factions while it ran, if any.
+const host::ExtraFactionChanges* FactionChangesOf(host::Reference* reference) {
+    if (reference->extraData == nullptr) {
+        return nullptr;
+    }
+    return reinterpret_cast<const host::ExtraFactionChanges*>(
+        host::game::FindExtraDataByType(reference->extraData, host::ExtraType::FactionChanges));
+}
+
+void AppendFaction(GFxValue* list, GFxMovieView* movie, TextBuffer& text, host::Faction* faction,
+                   std::int8_t rank) {
+    const char* name = FactionName(faction);
+    GFxValue factionEntry = NewEntry(movie);
+    SetStringMember(&factionEntry, movie, "text", name);
+    SetFilterFlag(&factionEntry, kFilterStandard);
+
+    GFxValue lines = NewList(movie);
+    const auto add = [&](const char* line) { AddInfoLine(&lines, movie, line, kFilterStandard); };
+    add(text.Format("%s: %08X", LabelText(Label::EXTRAINFO_ID), faction->form.formId));
+    add(text.Format("%s: %s", LabelText(Label::EXTRAINFO_NAME), name));
+    add(text.Format("%s: %d", LabelText(Label::FACTIONINFO_RANK), rank));
+    if (const host::Reference* container = faction->merchantContainer) {
+        add(text.Format("%s: %s", LabelText(Label::FACTIONINFO_MERCHANTFACTION),
+                        TruthText((faction->flags & host::Faction::kFlagVendor) != 0)));
+        add(text.Format("%s: %08X", LabelText(Label::FACTIONINFO_MERCHANTCONTAINERID),
+                        container->form.formId));
+    }
+    const host::FileRecord* file = FindDefiningFile(host::game::GetDataHandler(), &faction->form);
+    add(text.Format("%s: %s", LabelText(Label::EXTRAINFO_MOD),
+                    NameOrMissing(file != nullptr ? file->name : nullptr)));
+
+    AttachSubList(&factionEntry, &lines);
+    AppendAndRelease(list, &factionEntry);
+}
+
+}  // namespace
+
+void AppendFactionsSection(GFxValue* header, GFxMovieView* movie, host::Reference* reference,
+                           std::int32_t* count) {
+    if (!CanBuildSection(header, movie, reference)) {
+        return;
+    }
+    TextBuffer text;
+    FactionRankMap ranks;
+    // Run-time changes first, so that they win over the base form's ranks.
+    if (const host::ExtraFactionChanges* changes = FactionChangesOf(reference)) {
+        ranks.Insert(changes->changes);
+    }
+    // The reference's own base, not the one a leveled list chose; an actor's base is an NPC.
+    if (const auto* base = reinterpret_cast<const host::Npc*>(reference->baseForm)) {
+        ranks.Insert(base->baseData.factions);
+    }
+    *count = static_cast<std::int32_t>(ranks.Size());
+
+    GFxValue list = NewList(movie);
+    for (const auto& [faction, rank] : ranks) {
+        AppendFaction(&list, movie, text, faction, rank);
+    }
+    AttachSubList(header, &list);
+}
 
 }  // namespace inspector

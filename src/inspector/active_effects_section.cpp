@@ -3,10 +3,9 @@
 // strength, state, modified actor value and the item that applied it.
 
 #include "host/game_functions.h"
-#include "host/pooled_string_text.h"
-#include "inspector/file_lookup.h"
 #include "inspector/info_entry.h"
 #include "inspector/sections.h"
+#include "inspector/shown_text.h"
 #include "inspector/text_buffer.h"
 #include "labels/label_table.h"
 #include "labels/name_tables.h"
@@ -16,24 +15,6 @@ namespace {
 
 using labels::Label;
 using labels::LabelText;
-
-const char* TruthText(bool value) {
-    return LabelText(value ? Label::EXTRAINFO_TRUE : Label::EXTRAINFO_FALSE);
-}
-
-// An empty text and a missing one read the same.
-const char* TextOrMissing(const char* text) {
-    return text != nullptr && *text != '\0' ? text : LabelText(Label::EXTRAINFO_NULL);
-}
-
-const char* FullNameText(const host::FullNameComponent* fullName) {
-    return TextOrMissing(fullName != nullptr ? host::PooledStringText(fullName->name) : nullptr);
-}
-
-const char* DefiningFileName(const host::Form& form) {
-    const host::FileRecord* file = FindDefiningFile(host::game::GetDataHandler(), &form);
-    return TextOrMissing(file != nullptr ? file->name : nullptr);
-}
 
 // The shown name, else the stored one; null when both are missing or empty.
 const char* ModifiedActorValueName(const host::ActorValueInfo* actorValue) {
@@ -58,7 +39,7 @@ bool IsDetrimental(const host::MagicEffect* effect) {
 
 void AppendEffect(GFxValue* list, GFxMovieView* movie, TextBuffer& text,
                   const host::ActiveEffect& active, host::MagicEffect* effect) {
-    const char* name = FullNameText(host::game::FullNameOfMagicEffect(effect));
+    const char* name = FullNameOrMissing(host::game::FullNameOfMagicEffect(effect));
     const bool inactive = (active.flags & host::ActiveEffect::kFlagInactive) != 0;
     GFxValue entry = NewEntry(movie);
     SetStringMember(&entry, movie, "text", name);
@@ -71,7 +52,8 @@ void AppendEffect(GFxValue* list, GFxMovieView* movie, TextBuffer& text,
     };
     add(text.Format("%s: %s", LabelText(Label::EXTRAINFO_NAME), name));
     add(text.Format("%s: %08X", LabelText(Label::EXTRAINFO_ID), effect->form.formId));
-    add(text.Format("%s: %s", LabelText(Label::EXTRAINFO_MOD), DefiningFileName(effect->form)));
+    add(text.Format("%s: %s", LabelText(Label::EXTRAINFO_MOD),
+                    DefiningFileNameOrMissing(effect->form)));
     number(Label::EFFECTINFO_ELAPSED, active.elapsedSeconds);
     number(Label::EFFECTINFO_DURATION, active.duration);
     number(Label::EFFECTINFO_MAGNITUDE, active.magnitude);
@@ -83,12 +65,12 @@ void AppendEffect(GFxValue* list, GFxMovieView* movie, TextBuffer& text,
     }
     if (host::MagicItem* source = active.sourceItem) {
         add(text.Format("%s: %s", LabelText(Label::EFFECTINFO_SPELLNAME),
-                        FullNameText(host::game::FullNameOfMagicItem(source))));
+                        FullNameOrMissing(host::game::FullNameOfMagicItem(source))));
         add(text.Format("%s: %08X", LabelText(Label::EFFECTINFO_SPELLID), source->form.formId));
         add(text.Format("%s: %s", LabelText(Label::EFFECTINFO_SPELLTYPE),
                         labels::FormTypeName(static_cast<std::uint32_t>(source->form.formType))));
         add(text.Format("%s: %s", LabelText(Label::EFFECTINFO_SPELLMOD),
-                        DefiningFileName(source->form)));
+                        DefiningFileNameOrMissing(source->form)));
     }
     AttachSubList(&entry, &sub);
     AppendAndRelease(list, &entry);

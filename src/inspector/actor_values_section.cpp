@@ -5,9 +5,9 @@
 #include <string>
 
 #include "host/game_functions.h"
-#include "inspector/file_lookup.h"
 #include "inspector/info_entry.h"
 #include "inspector/sections.h"
+#include "inspector/shown_text.h"
 #include "inspector/text_buffer.h"
 #include "labels/label_table.h"
 #include "labels/name_tables.h"
@@ -68,8 +68,6 @@ void AppendActorValue(GFxValue* list, GFxMovieView* movie, TextBuffer& text,
     SetFilterFlag(&entry, kFilterStandard);
     GFxValue sub = NewList(movie);
     const auto add = [&](const char* line) { AddInfoLine(&sub, movie, line, kFilterStandard); };
-    const host::FileRecord* file =
-        FindDefiningFile(host::game::GetDataHandler(), &record.form->form);
     add(text.Format("%s: %s", LabelText(Label::EXTRAINFO_NAME), name.c_str()));
     add(text.Format("%s: %s", LabelText(Label::AVINFO_TYPE),
                     labels::ActorValueTypeName(static_cast<std::uint32_t>(record.form->kind))));
@@ -79,7 +77,7 @@ void AppendActorValue(GFxValue* list, GFxMovieView* movie, TextBuffer& text,
     add(text.Format("%s: %.2f", LabelText(Label::AVINFO_CURRENTVALUE),
                     static_cast<double>(record.currentValue)));
     add(text.Format("%s: %s", LabelText(Label::EXTRAINFO_MOD),
-                    file != nullptr ? file->name : LabelText(Label::EXTRAINFO_NULL)));
+                    DefiningFileNameOrMissing(record.form->form)));
     AttachSubList(&entry, &sub);
     AppendAndRelease(list, &entry);
 }

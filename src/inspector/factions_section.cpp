@@ -6,10 +6,9 @@
 #include <map>
 
 #include "host/game_functions.h"
-#include "host/pooled_string_text.h"
-#include "inspector/file_lookup.h"
 #include "inspector/info_entry.h"
 #include "inspector/sections.h"
+#include "inspector/shown_text.h"
 #include "inspector/text_buffer.h"
 #include "labels/label_table.h"
 
@@ -46,18 +45,8 @@ private:
     std::map<host::Faction*, std::int8_t, ByAddress> ranks_;
 };
 
-const char* TruthText(bool value) {
-    return LabelText(value ? Label::EXTRAINFO_TRUE : Label::EXTRAINFO_FALSE);
-}
-
-// An empty name and a missing one read the same.
-const char* NameOrMissing(const char* name) {
-    return name != nullptr && *name != '\0' ? name : LabelText(Label::EXTRAINFO_NULL);
-}
-
 const char* FactionName(host::Faction* faction) {
-    const host::FullNameComponent* fullName = host::game::FullNameOfFaction(faction);
-    return NameOrMissing(fullName != nullptr ? host::PooledStringText(fullName->name) : nullptr);
+    return FullNameOrMissing(host::game::FullNameOfFaction(faction));
 }
 
 // The changes the game made to the actor's factions while it ran, if any.
@@ -87,9 +76,8 @@ void AppendFaction(GFxValue* list, GFxMovieView* movie, TextBuffer& text, host::
         add(text.Format("%s: %08X", LabelText(Label::FACTIONINFO_MERCHANTCONTAINERID),
                         container->form.formId));
     }
-    const host::FileRecord* file = FindDefiningFile(host::game::GetDataHandler(), &faction->form);
     add(text.Format("%s: %s", LabelText(Label::EXTRAINFO_MOD),
-                    NameOrMissing(file != nullptr ? file->name : nullptr)));
+                    DefiningFileNameOrMissing(faction->form)));
 
     AttachSubList(&factionEntry, &lines);
     AppendAndRelease(list, &factionEntry);

@@ -14,6 +14,7 @@
 #include "inspector/info_entry.h"
 #include "inspector/sections.h"
 #include "inspector/selected_reference.h"
+#include "inspector/shown_text.h"
 #include "inspector/text_buffer.h"
 #include "labels/label_table.h"
 #include "ui/native_function.h"
@@ -25,10 +26,6 @@ using labels::LabelText;
 
 // The actor value shown as "AP", when the game has it as an actor value.
 constexpr std::uint32_t kActionPointsFormId = 0x2D5;
-
-const char* TruthText(bool value) {
-    return LabelText(value ? Label::EXTRAINFO_TRUE : Label::EXTRAINFO_FALSE);
-}
 
 // Cut toward zero. A value no int holds (NaN included) reads as the game's own conversion gives
 // it, the lowest int, instead of being undefined.
@@ -53,8 +50,7 @@ public:
         using Npc = host::ActorBaseData;
 
         const char* name = host::game::ReferenceDisplayName(reference);
-        Text(Label::EXTRAINFO_NAME,
-             name != nullptr && *name != '\0' ? name : LabelText(Label::EXTRAINFO_NULL));
+        Text(Label::EXTRAINFO_NAME, inspector::TextOrMissing(name));
         FormId(Label::EXTRAINFO_ID, reference->form);
         FormId(Label::EXTRAINFO_BASEID, base->form);
         if (const host::FileRecord* file =
@@ -89,10 +85,10 @@ public:
             Add(text_.Format("AP: %d",
                              TruncatedToInt(host::game::CurrentActorValue(actor_, value))));
         }
-        Text(Label::EXTRAINFO_UNIQUE, TruthText(flag(Npc::kFlagUnique)));
-        Text(Label::EXTRAINFO_ESSENTIAL, TruthText(flag(Npc::kFlagEssential)));
-        Text(Label::EXTRAINFO_PROTECTED, TruthText(flag(Npc::kFlagProtected)));
-        Text(Label::EXTRAINFO_INVULNERABLE, TruthText(flag(Npc::kFlagInvulnerable)));
+        Text(Label::EXTRAINFO_UNIQUE, inspector::TruthText(flag(Npc::kFlagUnique)));
+        Text(Label::EXTRAINFO_ESSENTIAL, inspector::TruthText(flag(Npc::kFlagEssential)));
+        Text(Label::EXTRAINFO_PROTECTED, inspector::TruthText(flag(Npc::kFlagProtected)));
+        Text(Label::EXTRAINFO_INVULNERABLE, inspector::TruthText(flag(Npc::kFlagInvulnerable)));
 
         AppendPosition();
         inspector::AppendPlaceSections(list_, movie_, reference);

@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "host/game_functions.h"
-#include "host/pooled_string_text.h"
-#include "inspector/file_lookup.h"
 #include "inspector/info_entry.h"
 #include "inspector/sections.h"
+#include "inspector/shown_text.h"
 #include "inspector/text_buffer.h"
 #include "labels/label_table.h"
 
@@ -60,14 +59,8 @@ bool HasProcessData(const host::Actor* actor) {
     return actor->process != nullptr && actor->process->data != nullptr;
 }
 
-// An empty name and a missing one read the same.
-const char* NameOrMissing(const char* name) {
-    return name != nullptr && *name != '\0' ? name : LabelText(Label::EXTRAINFO_NULL);
-}
-
 const char* PerkName(host::Perk* perk) {
-    const host::FullNameComponent* fullName = host::game::FullNameOfPerk(perk);
-    return NameOrMissing(fullName != nullptr ? host::PooledStringText(fullName->name) : nullptr);
+    return FullNameOrMissing(host::game::FullNameOfPerk(perk));
 }
 
 void AppendPerk(GFxValue* list, GFxMovieView* movie, TextBuffer& text, const PerkRankEntry& entry) {
@@ -82,10 +75,8 @@ void AppendPerk(GFxValue* list, GFxMovieView* movie, TextBuffer& text, const Per
     add(text.Format("%s: %08X", LabelText(Label::EXTRAINFO_ID), entry.perk->form.formId));
     add(text.Format("%s: %d", LabelText(Label::PERKINFO_LEVEL), entry.perk->level));
     add(text.Format("%s: %d", LabelText(Label::PERKINFO_RANK), entry.rank));
-    const host::FileRecord* file =
-        FindDefiningFile(host::game::GetDataHandler(), &entry.perk->form);
     add(text.Format("%s: %s", LabelText(Label::EXTRAINFO_MOD),
-                    NameOrMissing(file != nullptr ? file->name : nullptr)));
+                    DefiningFileNameOrMissing(entry.perk->form)));
 
     AttachSubList(&perkEntry, &lines);
     AppendAndRelease(list, &perkEntry);

@@ -6,6 +6,7 @@
 #include "inspector/file_lookup.h"
 #include "inspector/info_entry.h"
 #include "inspector/sections.h"
+#include "inspector/shown_text.h"
 #include "inspector/text_buffer.h"
 #include "labels/label_table.h"
 
@@ -14,15 +15,6 @@ namespace {
 
 using labels::Label;
 using labels::LabelText;
-
-const char* TruthText(bool value) {
-    return LabelText(value ? Label::EXTRAINFO_TRUE : Label::EXTRAINFO_FALSE);
-}
-
-// An empty name and a missing one read the same.
-const char* NameOrMissing(const char* name) {
-    return name != nullptr && *name != '\0' ? name : LabelText(Label::EXTRAINFO_NULL);
-}
 
 // One place's header and sub-list: the header goes into the top-level list when the place is done.
 class PlaceSection {
@@ -50,11 +42,10 @@ public:
     void FormId(Label label, const host::Form& form) {
         Add(text_.Format("%s: %08X", LabelText(label), form.formId));
     }
-    void Name(const char* name) { Text(Label::EXTRAINFO_NAME, NameOrMissing(name)); }
+    void Name(const char* name) { Text(Label::EXTRAINFO_NAME, TextOrMissing(name)); }
     void Id(const host::Form& form) { FormId(Label::EXTRAINFO_ID, form); }
     void Mod(const host::Form& form) {
-        const host::FileRecord* file = FindDefiningFile(host::game::GetDataHandler(), &form);
-        Text(Label::EXTRAINFO_MOD, NameOrMissing(file != nullptr ? file->name : nullptr));
+        Text(Label::EXTRAINFO_MOD, DefiningFileNameOrMissing(form));
     }
 
 private:

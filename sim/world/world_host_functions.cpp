@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "host/calling_convention.h"
+#include "stop.h"
 #include "world/world.h"
 #include "world/world_form_kinds.h"
 
@@ -96,8 +97,7 @@ bool HOSTCALL ReferenceFromHandle(const std::uint32_t* handleLocation, host::Ref
 }
 
 // A wrong argument the game would rely on: one line naming the host function and the value.
-[[noreturn]] __attribute__((format(printf, 2, 3))) void Stop(const char* role, const char* format,
-                                                             ...) {
+[[noreturn]] SIM_PRINTF_FORMAT(2, 3) void Stop(const char* role, const char* format, ...) {
     std::va_list arguments;
     va_start(arguments, format);
     std::fprintf(stderr, "simulated game: %s: ", role);

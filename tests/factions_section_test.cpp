@@ -215,7 +215,8 @@ TEST_P(FactionsSectionTest, EmptyListsAndChangesAlone) {
     std::uint32_t actorId = 0x00013000;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        host::Actor* actor = World().AddActor(++actorId, World().AddNpc(++actorId));
+        const std::uint32_t baseId = ++actorId;
+        host::Actor* actor = World().AddActor(++actorId, World().AddNpc(baseId));
         c.give(World(), actor);
         World().SelectInConsole(&actor->reference);
 

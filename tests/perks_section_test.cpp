@@ -318,7 +318,7 @@ protected:
 
 // A visitor of the game's shape that records what it is handed and answers as told.
 struct RecordingVisitor {
-    const void* const* table;
+    const void* const* table = kTable;
     std::vector<const host::PerkRank*> seen;
     std::uint32_t answer = 1;
 
@@ -337,14 +337,14 @@ TEST_P(PerkWalkTest, HandsEachRecordInOrderUntilTheVisitorAnswersZero) {
     world_.AddPerkRecord(actor, perk, 200);
     const std::vector<host::PerkRank*>& records = world_.PerkRecordsOf(actor);
 
-    RecordingVisitor all{RecordingVisitor::kTable};
+    RecordingVisitor all;
     WalkPerks(actor, &all);
     EXPECT_EQ(all.seen, (std::vector<const host::PerkRank*>(records.begin(), records.end())));
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[1]->perk, nullptr);
     EXPECT_EQ(static_cast<std::uint8_t>(records[2]->rank), 200);
 
-    RecordingVisitor first{RecordingVisitor::kTable};
+    RecordingVisitor first;
     first.answer = 0;
     WalkPerks(actor, &first);
     EXPECT_EQ(first.seen, (std::vector<const host::PerkRank*>{records[0]}));
@@ -356,8 +356,8 @@ TEST_P(PerkWalkTest, StopsOnWhatTheGameWouldMisread) {
     host::Actor* actor = world_.AddActor(0x00012E46, base);
     world_.AddPerkRecord(actor, world_.AddPerk(0x0004A0B5), 1);
     host::Reference* door = world_.AddReference(0x00001001, nullptr);
-    RecordingVisitor visitor{RecordingVisitor::kTable};
-    RecordingVisitor answersTwo{RecordingVisitor::kTable};
+    RecordingVisitor visitor;
+    RecordingVisitor answersTwo;
     answersTwo.answer = 2;
     const void* noTable = nullptr;
 

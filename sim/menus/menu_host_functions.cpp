@@ -27,7 +27,7 @@ void HOSTCALL HashPointerKey(std::uint32_t* hash, std::uint64_t key, std::uint32
     if (hash == nullptr) {
         StopSimulation("game", "HashPointerKey: no place for the hash");
     }
-    if (seed != host::kPointerHashSeed) {
+    if (seed != 0) {  // the game's own seed for names, kept here apart from the plugin's
         StopSimulation("game", "HashPointerKey: seed 0x%X; the game hashes names with seed 0",
                        seed);
     }

@@ -16,13 +16,15 @@ namespace {
 
 using host::ui::MenuTableEntry;
 
-// Reflected CRC-32, table driven, as the game computes it.
+// Reflected CRC-32, table driven, as the game computes it; the game's own polynomial.
+constexpr std::uint32_t kCrcPolynomial = 0xEDB88320;
+
 constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
     std::array<std::uint32_t, 256> table{};
     for (std::uint32_t index = 0; index < table.size(); ++index) {
         std::uint32_t value = index;
         for (int bit = 0; bit < 8; ++bit) {
-            value = (value & 1) != 0 ? (value >> 1) ^ host::kPointerHashPolynomial : value >> 1;
+            value = (value & 1) != 0 ? (value >> 1) ^ kCrcPolynomial : value >> 1;
         }
         table[index] = value;
     }

@@ -97,9 +97,9 @@ static_assert(offsetof(HostHashSet<void>, unknown20) == 0x20);
 static_assert(offsetof(HostHashSet<void>, entries) == 0x28);
 static_assert(sizeof(HostHashSet<void>) == 0x30);
 
-// Hash of a pooled-string key: a table-driven reflected CRC-32 over the 8 little-endian bytes of
-// the entry pointer, starting from the seed and with no final inversion.
-inline constexpr std::uint32_t kPointerHashPolynomial = 0xEDB88320;
+// Hash of a pooled-string key: the game's reflected CRC-32 (polynomial 0xEDB88320, no final
+// inversion) over the 8 little-endian bytes of the entry pointer, started from this seed. The
+// plugin has the game's own function compute it.
 inline constexpr std::uint32_t kPointerHashSeed = 0;
 
 // One entry of the string pool. A link entry stands for the entry it points to; the characters

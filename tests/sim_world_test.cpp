@@ -1077,7 +1077,11 @@ TEST(ScenarioMistakes, EachGivesOneLineAndLeavesTheWorldUnchanged) {
         std::string error;
         EXPECT_FALSE(sim::LoadScenario(c.json, world, &error));
         EXPECT_EQ(error, c.error);
-        EXPECT_EQ(world.Forms(), std::vector<host::Form*>{world.HealthActorValue()});
+        // Only the forms the game always holds.
+        const std::vector<host::Form*> always = {world.HealthActorValue(),
+                                                 &world.ChargedAmmoKeyword()->form,
+                                                 &world.ConditionArmorKeyword()->form};
+        EXPECT_EQ(world.Forms(), always);
         EXPECT_EQ(Host(image).Files<host::DataHandler_1_10_26>()->allFiles.item, nullptr);
     }
 }

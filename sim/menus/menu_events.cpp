@@ -2,12 +2,11 @@
 // the game's own sinks, and the game's broadcast of an event.
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 
 #include "image/game_slots.h"
-#include "image/os_memory.h"
 #include "menus/menus_state.h"
+#include "spin_lock.h"
 #include "stop.h"
 #include "world/world.h"
 #include "world/world_arena.h"
@@ -18,16 +17,10 @@ using namespace menus_detail;
 
 namespace {
 
-// The waits of 0 ms before a taker of the lock falls back to waits of 1 ms.
-constexpr std::uint32_t kYieldingWaits = 10000;
 // How many entries the game adds when its list is full.
 constexpr std::uint32_t kSinkListGrowth = 10;
 
 using Receive = host::EventSink::Receive<host::ui::MenuOpenCloseEvent>;
-
-std::atomic_ref<std::uint32_t> Owner(host::SpinLock& lock) {
-    return std::atomic_ref<std::uint32_t>(lock.ownerThreadId);
-}
 
 void HOSTCALL GameSinkDestroy(host::EventSink*) {
     StopSimulation("game",
@@ -115,35 +108,11 @@ void AddSinkAtFront(Menus& menus, Menus::State& state, host::EventSink* sink) {
 }  // namespace menus_detail
 
 void Menus::LockSource() {
-    host::SpinLock& lock = MenuOpenCloseSource()->lock;
-    const std::uint32_t self = os::CurrentThreadId();
-    if (Owner(lock).load(std::memory_order_acquire) == self) {
-        ++lock.recursionCount;
-        return;
-    }
-    for (std::uint32_t waits = 0;; ++waits) {
-        std::uint32_t expected = 0;
-        if (Owner(lock).compare_exchange_strong(expected, self, std::memory_order_acquire)) {
-            break;
-        }
-        os::SleepMilliseconds(waits < kYieldingWaits ? 0 : 1);
-    }
-    lock.recursionCount = 1;
+    TakeSpinLock(MenuOpenCloseSource()->lock);
 }
 
 void Menus::UnlockSource() {
-    host::SpinLock& lock = MenuOpenCloseSource()->lock;
-    const std::uint32_t self = os::CurrentThreadId();
-    if (Owner(lock).load(std::memory_order_acquire) != self || lock.recursionCount == 0) {
-        StopSimulation(
-            "game",
-            "thread %u gives back the menu open/close source's lock, held by thread %u (count "
-            "%u)",
-            self, lock.ownerThreadId, lock.recursionCount);
-    }
-    if (--lock.recursionCount == 0) {
-        Owner(lock).store(0, std::memory_order_release);
-    }
+    GiveBackSpinLock(MenuOpenCloseSource()->lock, "the menu open/close source's lock");
 }
 
 void Menus::SendMenuOpenCloseEvent(std::string_view name, bool opening) {

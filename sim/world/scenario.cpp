@@ -18,33 +18,14 @@
 #include <utility>
 #include <vector>
 
+#include "world/scenario_items.h"
+#include "world/scenario_reading.h"
 #include "world/world_form_kinds.h"
 
 namespace sim {
 namespace {
 
-using Json = nlohmann::json;
-
-// A scenario mistake, thrown while reading and turned into the returned error at the API.
-struct Mistake {
-    std::string message;
-};
-
-[[noreturn]] void Fail(const std::string& context, const std::string& problem) {
-    throw Mistake{context + ": " + problem};
-}
-
-// JSON-escaped, so that a key or name with control characters still gives one line.
-std::string Quoted(std::string_view text) {
-    return nlohmann::json(std::string(text))
-        .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-std::string Hex8(std::uint32_t formId) {
-    char text[9];
-    std::snprintf(text, sizeof text, "%08X", formId);
-    return text;
-}
+using namespace scenario_reading;
 
 // The scenario as read, checked in full before the world changes.
 // A record in a form's file list: a file's own record, a per-thread copy of it, or a record of
@@ -91,6 +72,7 @@ struct FormEntry {
     std::optional<bool> vendor;
     std::optional<std::uint32_t> merchantContainer;
     std::vector<FactionPair> factions;
+    ItemFormEntry items;
 };
 
 // One entry of an actor's active-effect list; none for a null entry.
@@ -137,6 +119,7 @@ struct ReferenceEntry {
     std::optional<std::uint32_t> location;
     std::optional<std::uint32_t> worldspace;
     std::optional<std::uint32_t> encounterZone;
+    ReferenceItemsEntry items;
 };
 
 struct Scenario {
@@ -146,164 +129,36 @@ struct Scenario {
     std::vector<FormEntry> forms;
     std::vector<ReferenceEntry> references;
     std::optional<std::uint32_t> selected;
+    World::CameraView camera = World::CameraView::ThirdPerson;
     ScenarioConsole console;
 };
 
-// --- Reading members ---
-
-void CheckMembers(const Json& object, std::initializer_list<std::string_view> allowed,
-                  const std::string& context) {
-    for (const auto& [key, value] : object.items()) {
-        bool known = key == "comment";
-        for (std::string_view name : allowed) {
-            known = known || key == name;
-        }
-        if (!known) {
-            Fail(context, "unknown member " + Quoted(key));
-        }
-    }
-}
-
-const Json* Member(const Json& object, const char* name) {
-    const auto found = object.find(name);
-    return found != object.end() ? &*found : nullptr;
-}
-
-std::string StringValue(const Json& value, const std::string& context, const char* name) {
-    if (!value.is_string()) {
-        Fail(context, Quoted(name) + " must be a string");
-    }
-    return value.get<std::string>();
-}
-
-const Json& ArrayMember(const Json& object, const char* name, const std::string& context) {
-    static const Json kEmpty = Json::array();
-    const Json* value = Member(object, name);
-    if (value == nullptr) {
-        return kEmpty;
-    }
-    if (!value->is_array()) {
-        Fail(context, Quoted(name) + " must be an array");
-    }
-    return *value;
-}
-
-bool BoolValue(const Json& value, const std::string& context, const char* name) {
-    if (!value.is_boolean()) {
-        Fail(context, Quoted(name) + " must be true or false");
-    }
-    return value.get<bool>();
-}
-
-std::int64_t IntegerValue(const Json& value, const std::string& context, const char* name,
-                          std::int64_t most) {
-    if (!value.is_number_integer() || value.get<std::int64_t>() < 0 ||
-        value.get<std::int64_t>() > most) {
-        Fail(context, Quoted(name) + " must be a whole number from 0 to " + std::to_string(most));
-    }
-    return value.get<std::int64_t>();
-}
-
-bool IsHexDigits(const std::string& text) {
-    return !text.empty() && text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
-}
-
-std::uint32_t FormIdText(const std::string& text, const std::string& context,
-                         const std::string& name) {
-    if (text.size() != 8 || !IsHexDigits(text)) {
-        Fail(context, name + " must be a form ID of 8 hexadecimal digits, like \"00012E46\"");
-    }
-    return static_cast<std::uint32_t>(std::stoul(text, nullptr, 16));
-}
-
-std::uint32_t FormIdValue(const Json& value, const std::string& context, const char* name) {
-    return FormIdText(value.is_string() ? value.get<std::string>() : "", context, Quoted(name));
-}
-
-// A whole number, or the same written in hexadecimal as "0x80000822".
-std::uint32_t FlagsValue(const Json& value, const std::string& context, const char* name,
-                         std::uint32_t most) {
-    if (value.is_string()) {
-        const std::string text = value.get<std::string>();
-        if (text.size() > 2 && text.size() <= 10 && (text[0] == '0') &&
-            (text[1] == 'x' || text[1] == 'X') && IsHexDigits(text.substr(2))) {
-            const std::uint64_t number = std::stoull(text.substr(2), nullptr, 16);
-            if (number <= most) {
-                return static_cast<std::uint32_t>(number);
-            }
-        }
-    } else if (value.is_number_integer() && value.get<std::int64_t>() >= 0 &&
-               value.get<std::int64_t>() <= static_cast<std::int64_t>(most)) {
-        return static_cast<std::uint32_t>(value.get<std::int64_t>());
-    }
-    char example[16];
-    std::snprintf(example, sizeof example, "0x%X", most);
-    Fail(context, Quoted(name) + " must be a whole number from 0 to " + std::to_string(most) +
-                      " or the same in hexadecimal, like \"" + example + "\"");
-}
-
-// A 32-bit float: a JSON number in its range, or a value JSON cannot write.
-float FloatValue(const Json& value, bool* ok) {
-    *ok = true;
-    if (value.is_number()) {
-        const double number = value.get<double>();
-        if (std::isfinite(number) && std::fabs(number) <= FLT_MAX) {
-            return static_cast<float>(number);
-        }
-    } else if (value.is_string()) {
-        const std::string text = value.get<std::string>();
-        if (text == "NaN") {
-            return std::numeric_limits<float>::quiet_NaN();
-        }
-        if (text == "inf" || text == "-inf") {
-            const float infinity = std::numeric_limits<float>::infinity();
-            return text == "inf" ? infinity : -infinity;
-        }
-        if (text == "-0.0") {
-            return -0.0f;
-        }
-    }
-    *ok = false;
-    return 0.0f;
-}
-
-std::array<float, 3> VectorValue(const Json& value, const std::string& context, const char* name) {
-    std::array<float, 3> vector{};
-    bool ok = value.is_array() && value.size() == vector.size();
-    for (std::size_t index = 0; ok && index < vector.size(); ++index) {
-        vector[index] = FloatValue(value[index], &ok);
-    }
-    if (!ok) {
-        Fail(context, Quoted(name) +
-                          " must be an array of 3 numbers, each within the range of a 32-bit "
-                          "float or one of \"NaN\", \"inf\", \"-inf\", \"-0.0\"");
-    }
-    return vector;
-}
-
-// "NPC_" or 45.
-std::uint8_t FormTypeValue(const Json& value, const std::string& context) {
-    std::uint8_t type = 0;
-    if (value.is_string()) {
-        const std::string signature = value.get<std::string>();
-        if (!ParseFormTypeSignature(signature, &type)) {
-            Fail(context, "unknown form type " + Quoted(signature));
-        }
-        return type;
-    }
-    if (value.is_number_integer() && value.get<std::int64_t>() >= 0 &&
-        IsKnownFormType(static_cast<std::uint32_t>(value.get<std::int64_t>()))) {
-        return static_cast<std::uint8_t>(value.get<std::int64_t>());
-    }
-    Fail(context, "\"type\" must be a record signature like \"NPC_\" or a form type number from " +
-                      std::string("0 to ") + std::to_string(FormTypeCount() - 1));
-}
-
-std::string Signature(host::FormType type) {
-    return std::string(FormTypeSignature(static_cast<std::uint8_t>(type)));
-}
-
 // --- Reading the scenario ---
+
+// Forms the world holds from the start, as the game does.
+struct BuiltInForm {
+    std::uint32_t id;
+    host::FormType kind;
+    const char* what;
+    const char* kindText;  // the kind with its article, for the message
+};
+
+const BuiltInForm* FindBuiltInForm(std::uint32_t formId) {
+    static constexpr BuiltInForm kForms[] = {
+        {World::kHealthFormId, host::FormType::ActorValue, "the game's health actor value",
+         "an AVIF"},
+        {World::kChargedAmmoKeywordId, host::FormType::Keyword,
+         "the game's keyword for charged ammunition", "a KYWD"},
+        {World::kConditionArmorKeywordId, host::FormType::Keyword,
+         "the game's keyword for armour with a condition", "a KYWD"},
+    };
+    for (const BuiltInForm& form : kForms) {
+        if (form.id == formId) {
+            return &form;
+        }
+    }
+    return nullptr;
+}
 
 class Reader {
 public:
@@ -313,10 +168,10 @@ public:
         if (!root.is_object()) {
             throw Mistake{"the scenario must be a JSON object"};
         }
-        CheckMembers(
-            root,
-            {"description", "files", "fileList", "forms", "references", "selected", "console"},
-            "scenario");
+        CheckMembers(root,
+                     {"description", "files", "fileList", "forms", "references", "selected",
+                      "camera", "console"},
+                     "scenario");
         if (const Json* description = Member(root, "description")) {
             StringValue(*description, "scenario", "description");
         }
@@ -341,6 +196,7 @@ public:
                 KindOfMember(*form.location, "form " + Hex8(form.id), "location",
                              host::FormType::Location);
             }
+            CheckItemForm(form.items, KindLookupFunction(), "form " + Hex8(form.id));
         }
         const Json& references = ArrayMember(root, "references", "scenario");
         for (std::size_t index = 0; index < references.size(); ++index) {
@@ -359,6 +215,7 @@ public:
             }
         }
         CheckFactionMembers(scenario);
+        scenario.camera = ReadCamera(Member(root, "camera"));
         if (const Json* console = Member(root, "console")) {
             scenario.console = ReadConsole(*console);
         }
@@ -366,6 +223,10 @@ public:
     }
 
 private:
+    KindLookup KindLookupFunction() const {
+        return [this](std::uint32_t formId) { return KindOf(formId); };
+    }
+
     static ScenarioConsole ReadConsole(const Json& value) {
         const std::string context = "console";
         if (!value.is_object()) {
@@ -595,17 +456,17 @@ private:
     }
 
     // Reads "id" and claims it; the context names the entry by its ID from then on.
-    // The world's own health actor value may be named once among the forms, to give it files.
+    // A form the world holds from the start may be named once among the forms, to give it files.
     std::uint32_t ReadId(const Json& value, std::string* context, const char* what,
-                         bool builtInHealth = false) {
+                         bool builtInForm = false) {
         const Json* id = Member(value, "id");
         if (id == nullptr) {
             Fail(*context, "\"id\" is missing");
         }
         const std::uint32_t formId = FormIdValue(*id, *context, "id");
         *context = std::string(what) + " " + Hex8(formId);
-        const bool health = builtInHealth && formId == World::kHealthFormId;
-        if (kinds_.contains(formId) || (!health && world_.FindForm(formId) != nullptr)) {
+        const bool builtIn = builtInForm && FindBuiltInForm(formId) != nullptr;
+        if (kinds_.contains(formId) || (!builtIn && world_.FindForm(formId) != nullptr)) {
             Fail(*context, "the form ID is used twice");
         }
         return formId;
@@ -674,10 +535,39 @@ private:
         FormEntry form;
         form.id = ReadId(value, &context, "form", true);
         CheckMembers(value,
-                     {"id",          "type",       "name",     "shownName",         "files",
-                      "flags",       "level",      "minLevel", "maxLevel",          "currentLevel",
-                      "location",    "interior",   "kind",     "storedName",        "formFlags",
-                      "effectFlags", "actorValue", "vendor",   "merchantContainer", "factions"},
+                     {"id",
+                      "type",
+                      "name",
+                      "shownName",
+                      "files",
+                      "flags",
+                      "level",
+                      "minLevel",
+                      "maxLevel",
+                      "currentLevel",
+                      "location",
+                      "interior",
+                      "kind",
+                      "storedName",
+                      "formFlags",
+                      "effectFlags",
+                      "actorValue",
+                      "vendor",
+                      "merchantContainer",
+                      "factions",
+                      "weaponType",
+                      "ammo",
+                      "rangedSpeed",
+                      "range",
+                      "accuracy",
+                      "meleeSpeed",
+                      "damage",
+                      "resistances",
+                      "maxCondition",
+                      "noOwnInstanceData",
+                      "keywords",
+                      "value",
+                      "weight"},
                      context);
         const Json* type = Member(value, "type");
         if (type == nullptr) {
@@ -687,14 +577,17 @@ private:
         if (form.type == host::FormType::Reference || form.type == host::FormType::Actor) {
             Fail(context, "references and actors belong in \"references\"");
         }
-        if (form.id == World::kHealthFormId && form.type != host::FormType::ActorValue) {
-            Fail(context, "the game's health actor value is an AVIF, not " + Signature(form.type));
+        if (const BuiltInForm* builtIn = FindBuiltInForm(form.id);
+            builtIn != nullptr && form.type != builtIn->kind) {
+            Fail(context, std::string(builtIn->what) + " is " + builtIn->kindText + ", not " +
+                              Signature(form.type));
         }
         CheckKindMembers(value, form.type, context);
         ReadKindMembers(value, context, &form);
         ReadActorValueMembers(value, context, &form);
         ReadMagicEffectMembers(value, context, &form);
         ReadFactionMembers(value, context, &form);
+        form.items = ReadItemForm(value, form.type, context);
         for (const auto& [member, text] :
              {std::pair{"name", &form.name}, std::pair{"shownName", &form.shownName}}) {
             if (const Json* name = Member(value, member)) {
@@ -726,15 +619,7 @@ private:
     // A member naming a form that must be of one kind.
     std::uint32_t KindOfMember(std::uint32_t formId, const std::string& context, const char* what,
                                host::FormType wanted) const {
-        const std::optional<host::FormType> kind = KindOf(formId);
-        if (!kind) {
-            Fail(context, std::string(what) + " " + Hex8(formId) + " is not defined");
-        }
-        if (*kind != wanted) {
-            Fail(context, std::string(what) + " " + Hex8(formId) + " is " + Signature(*kind) +
-                              ", not " + Signature(wanted));
-        }
-        return formId;
+        return RequireKind(formId, KindOf(formId), context, what, wanted);
     }
 
     std::optional<std::uint32_t> PlaceMember(const Json& value, const std::string& context,
@@ -1054,27 +939,32 @@ private:
         }
         ReferenceEntry reference;
         reference.id = ReadId(value, &context, "reference");
-        CheckMembers(value, {"id",
-                             "type",
-                             "base",
-                             "files",
-                             "displayName",
-                             "displayText",
-                             "leveledBase",
-                             "race",
-                             "level",
-                             "actorValues",
-                             "storedActorValues",
-                             "activeEffects",
-                             "processData",
-                             "perks",
-                             "factionChanges",
-                             "position",
-                             "rotation",
-                             "cell",
-                             "location",
-                             "worldspace",
-                             "encounterZone"},
+        CheckMembers(value,
+                     {"id",
+                      "type",
+                      "base",
+                      "files",
+                      "displayName",
+                      "displayText",
+                      "leveledBase",
+                      "race",
+                      "level",
+                      "actorValues",
+                      "storedActorValues",
+                      "activeEffects",
+                      "processData",
+                      "perks",
+                      "factionChanges",
+                      "position",
+                      "rotation",
+                      "cell",
+                      "location",
+                      "worldspace",
+                      "encounterZone",
+                      "equipment",
+                      "firstPersonEquipment",
+                      "carriedWeightFactor",
+                      "inventory"},
                      context);
         const Json* base = Member(value, "base");
         if (base == nullptr) {
@@ -1133,6 +1023,8 @@ private:
             PlaceMember(value, context, "worldspace", host::FormType::Worldspace);
         reference.encounterZone =
             PlaceMember(value, context, "encounterZone", host::FormType::EncounterZone);
+        reference.items =
+            ReadReferenceItems(value, reference.id, reference.type, KindLookupFunction(), context);
         kinds_[reference.id] = reference.type;
         return reference;
     }
@@ -1328,7 +1220,7 @@ void Build(const Scenario& scenario, World& world) {
         world.SetFileListOrder(order);
     }
     for (const FormEntry& entry : scenario.forms) {
-        // Only the world's own health actor value can be there already.
+        // Only the forms the world holds from the start can be there already.
         host::Form* form = world.FindForm(entry.id);
         if (form == nullptr) {
             form = world.AddForm(entry.type, entry.id);
@@ -1347,8 +1239,9 @@ void Build(const Scenario& scenario, World& world) {
         }
     }
     SetBaseFactions(scenario, world);
-    for (const FormEntry& entry : scenario.forms) {  // every location exists now
+    for (const FormEntry& entry : scenario.forms) {  // every form exists now
         SetMagicEffectFields(entry, world, world.FindForm(entry.id));
+        BuildItemForm(entry.items, world, world.FindForm(entry.id));
         if (entry.location) {
             reinterpret_cast<host::EncounterZone*>(world.FindForm(entry.id))->location =
                 FormAs<host::Location>(world, entry.location);
@@ -1382,8 +1275,10 @@ void Build(const Scenario& scenario, World& world) {
             world.AddFactionChange(reference, FormAs<host::Faction>(world, faction), rank);
         }
         SetPlaces(entry, world, reference);
+        BuildReferenceItems(entry.items, world, reference);
     }
     SetMerchantContainers(scenario, world);
+    world.SetCameraView(scenario.camera);
     if (scenario.selected) {
         world.SelectInConsole(
             reinterpret_cast<host::Reference*>(world.FindForm(*scenario.selected)));

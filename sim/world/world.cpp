@@ -12,6 +12,7 @@
 #include "stop.h"
 #include "world/world_form_kinds.h"
 #include "world/world_host_functions.h"
+#include "world/world_items.h"
 #include "world/world_vtables.h"
 
 namespace sim {
@@ -90,7 +91,8 @@ World* CurrentWorld() {
     return g_current;
 }
 
-World::World(HostImage& image) : image_(image), nextHandle_(kFirstHandle) {
+World::World(HostImage& image)
+    : image_(image), nextHandle_(kFirstHandle), items_(std::make_unique<WorldItems>()) {
     if (GetRuntime() == Runtime::V1_10_26) {
         dataHandler_ = Allocate<host::DataHandler_1_10_26>();
     } else {
@@ -101,6 +103,11 @@ World::World(HostImage& image) : image_(image), nextHandle_(kFirstHandle) {
     wellKnownActorValues_ = Allocate(kWellKnownActorValuesSize);
     std::memcpy(static_cast<std::byte*>(wellKnownActorValues_) + kWellKnownHealthAt, &health_,
                 sizeof health_);
+    chargedAmmoKeyword_ =
+        reinterpret_cast<host::Keyword*>(MakeForm(host::FormType::Keyword, kChargedAmmoKeywordId));
+    conditionArmorKeyword_ = reinterpret_cast<host::Keyword*>(
+        MakeForm(host::FormType::Keyword, kConditionArmorKeywordId));
+    MakeCamera();
     g_current = this;
     SetDestroyWitness(this);
     InstallWorldHostFunctions(image_);
@@ -110,6 +117,7 @@ World::World(HostImage& image) : image_(image), nextHandle_(kFirstHandle) {
 
 World::~World() {
     image_.SetGlobal<void*>(image_.Column().DataHandlerGlobal, nullptr);
+    image_.SetGlobal<void*>(image_.Column().PlayerCameraGlobal, nullptr);
     ClearConsoleSelection();
     if (g_current == this) {
         g_current = nullptr;
@@ -308,10 +316,14 @@ host::PooledString World::MakeLinkedString(std::string_view text, int links) {
 // --- Forms ---
 
 host::Form* World::MakeForm(host::FormType type, std::uint32_t formId) {
+    return MakeForm(type, formId, FormAllocationSize(type));
+}
+
+host::Form* World::MakeForm(host::FormType type, std::uint32_t formId, std::size_t size) {
     if (formsById_.contains(formId)) {
         StopSimulation("world", "form ID %08X is used twice", formId);
     }
-    auto* form = Allocate<host::Form>(FormAllocationSize(type));
+    auto* form = Allocate<host::Form>(size);
     form->vtable = TableAddress(FormVtable());
     form->formId = formId;
     form->formType = type;
@@ -320,6 +332,7 @@ host::Form* World::MakeForm(host::FormType type, std::uint32_t formId) {
     if (host::FullNameComponent* fullName = FullNameOf(form)) {
         fullName->vtable = TableAddress(FullNameVtable());
     }
+    SetUpItemForm(form);
     return form;
 }
 
@@ -344,7 +357,10 @@ host::Npc* World::AddNpc(std::uint32_t formId, std::string_view name) {
 }
 
 host::Reference* World::MakeReference(host::FormType type, std::uint32_t formId, host::Form* base) {
-    auto* reference = reinterpret_cast<host::Reference*>(MakeForm(type, formId));
+    // The player is laid out as the player character, whose memory runs on past the actor's.
+    const bool player = type == host::FormType::Actor && formId == kPlayerFormId;
+    auto* reference = reinterpret_cast<host::Reference*>(
+        MakeForm(type, formId, player ? sizeof(host::PlayerCharacter) : FormAllocationSize(type)));
     reference->handlePart = TableAddress(HandlePartVtable());
     reference->actorValueOwnerPart = TableAddress(ActorValueOwnerVtable());
     reference->handleCountWord = kInitialCountWord;
@@ -453,7 +469,11 @@ bool World::IsExtraDataList(const host::ExtraDataList* list) const {
 
 host::ExtraDataItem* World::AddExtraItem(host::Reference* reference, host::ExtraType type,
                                          std::size_t size) {
-    host::ExtraDataList* list = reference->extraData;
+    return AddExtraItemToList(reference->extraData, type, size);
+}
+
+host::ExtraDataItem* World::AddExtraItemToList(host::ExtraDataList* list, host::ExtraType type,
+                                               std::size_t size) {
     auto* item = Allocate<host::ExtraDataItem>(std::max(size, sizeof(host::ExtraDataItem)));
     item->vtable = TableAddress(ExtraDataVtable());
     item->type = type;
@@ -469,13 +489,17 @@ host::ExtraDataItem* World::AddExtraItem(host::Reference* reference, host::Extra
 
 host::ExtraDataItem* World::FindOrAddExtra(host::Reference* reference, host::ExtraType type,
                                            std::size_t size) {
-    for (host::ExtraDataItem* item = reference->extraData->head; item != nullptr;
-         item = item->next) {
+    return FindOrAddExtraInList(reference->extraData, type, size);
+}
+
+host::ExtraDataItem* World::FindOrAddExtraInList(host::ExtraDataList* list, host::ExtraType type,
+                                                 std::size_t size) {
+    for (host::ExtraDataItem* item = list->head; item != nullptr; item = item->next) {
         if (item->type == type) {
             return item;
         }
     }
-    return AddExtraItem(reference, type, size);
+    return AddExtraItemToList(list, type, size);
 }
 
 host::ExtraLeveledCreature* World::SetLeveledBase(host::Reference* reference, host::Npc* base) {

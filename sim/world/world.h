@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "host/layouts/camera.h"
 #include "host/layouts/extra_data.h"
 #include "host/layouts/files.h"
 #include "host/layouts/forms.h"
@@ -27,6 +29,8 @@
 #include "world/world_arena.h"
 
 namespace sim {
+
+struct WorldItems;
 
 // A loaded file is regular or light; an inactive file sits in the data folder without loading.
 enum class FileKind { Regular, Light, Inactive };
@@ -232,6 +236,113 @@ public:
     host::ExtraFactionChanges* AddFactionChange(host::Reference* reference, host::Faction* faction,
                                                 std::int8_t rank);
 
+    // --- Equipment and the player camera (world_equipment.cpp) ---
+
+    // The actor with this form ID is laid out as the player character, with room for its
+    // first-person equipment data.
+    static constexpr std::uint32_t kPlayerFormId = 0x00000014;
+
+    // The actor's equipment data, made with every slot empty on first use (a new actor has none).
+    host::EquipmentData* MakeEquipment(host::Actor* actor);
+    // The player's first-person equipment data, made empty on first use; the player only.
+    host::EquipmentData* MakeFirstPersonEquipment(host::Actor* player);
+    // Places `item` (a world form, or null to empty the slot) in slot 0 to 43.
+    void Equip(host::EquipmentData* equipment, std::size_t slot, host::Form* item);
+
+    // The player camera the camera global points to. A new world has a camera in third person;
+    // None leaves the global null.
+    enum class CameraView { None, FirstPerson, ThirdPerson };
+    void SetCameraView(CameraView view);
+
+    // --- Inventory and items (world_items.cpp, world_item_functions.cpp) ---
+
+    // The reference's inventory list, made empty on first use (a new reference has none).
+    host::InventoryList* MakeInventory(host::Reference* reference);
+    // Appends an entry for `item` (a world form, or null) with no stack, making the list if
+    // needed; gives the entry's index. The entries' array grows as the game's does, so a pointer
+    // to an entry is good only until the next entry is added.
+    std::size_t AddInventoryEntry(host::Reference* reference, host::Form* item);
+    // Appends a stack of `count` items to entry `entry`, with its flag word (the three lowest
+    // bits are the equipped bits) and, when asked, an empty extra-data list.
+    host::InventoryStack* AddStack(host::Reference* reference, std::size_t entry,
+                                   std::int32_t count = 1, std::uint16_t flags = 0,
+                                   bool withExtraData = false);
+    // The stack's extra-data list, made empty when it has none.
+    host::ExtraDataList* MakeStackExtraData(host::InventoryStack* stack);
+    // Display-text extra data (type 0x99) on the stack, whose name is the stack's own name.
+    void SetStackDisplayText(host::InventoryStack* stack, std::string_view text);
+    // Instance-data extra data (type 0xBA) on the stack naming `instance`.
+    void SetStackInstance(host::InventoryStack* stack, host::InstanceData* instance);
+    // What the game's charge and condition functions give for the stack's extra-data list (made
+    // if needed); 0 until set.
+    void SetStackCharge(host::InventoryStack* stack, std::int32_t charge);
+    void SetStackCondition(host::InventoryStack* stack, float condition);
+
+    // Instance data laid out for the kind (Weapon and Armor have their own layouts; any other
+    // kind gets the bare header), starting with `count` holds on it.
+    host::InstanceData* AddInstanceData(host::FormType kind, std::uint32_t count = 1);
+    // How often the instance data's destroy slot ran (always with 1, at a count of 0).
+    int InstanceDestroyCalls(const host::InstanceData* instance) const;
+    // The form's own instance data, as the form's slot 87 gives it: a weapon's and an armour's
+    // embedded instance data, null for other kinds. After SetNoOwnInstanceData the slot gives
+    // null for that form.
+    host::InstanceData* OwnInstanceDataOf(const host::Form* form) const;
+    void SetNoOwnInstanceData(host::Form* form);
+    // How many object instance records the game's constructor has filled in.
+    int ObjectInstancesMade() const;
+
+    // The game's keywords for charged ammunition and for armour with a condition, made with the
+    // world like the health actor value, and what the game's two keyword functions give.
+    static constexpr std::uint32_t kChargedAmmoKeywordId = 0x0010B5C2;
+    static constexpr std::uint32_t kConditionArmorKeywordId = 0x0010B5C3;
+    host::Keyword* ChargedAmmoKeyword() const { return chargedAmmoKeyword_; }
+    host::Keyword* ConditionArmorKeyword() const { return conditionArmorKeyword_; }
+    // Appends a keyword to the item's keyword component (weapons, armour, ammunition).
+    void AddKeyword(host::Form* item, host::Keyword* keyword);
+
+    // What the game's weapon functions give for the weapon with this instance data (null: none
+    // at all); 0 until set. The ranged speed is keyed by the instance data the plugin passes,
+    // range and accuracy by the object instance's.
+    struct WeaponStats {
+        float rangedSpeed = 0.0f;
+        float range = 0.0f;
+        float accuracy = 0.0f;
+    };
+    void SetWeaponStats(host::Form* weapon, const host::InstanceData* instance, WeaponStats stats);
+    // The melee speed number of a weapon (0 until set). Runtime 1.9.4's function that turns a
+    // number into a speed gives 0.70, 0.85, 1.00, 1.15, 1.30 for the numbers 0 to 4 and stops
+    // the process for any other.
+    void SetMeleeSpeed(host::Form* weapon, std::int32_t number);
+    // The damage and resistance lists the game builds for an item, in the game's order (by the
+    // entry's item form; empty until set).
+    void SetDamageList(host::Form* item, std::vector<host::DamageAmount> amounts);
+    void SetResistanceList(host::Form* item, std::vector<host::DamageAmount> amounts);
+    // Storage the game's list functions handed out, and how much of it is not freed yet.
+    int HostArraysHandedOut() const;
+    int LiveHostArrays() const;
+    // The maximum condition of an armour (0 until set).
+    void SetMaxCondition(host::Form* armor, std::int32_t condition);
+    // The value of an item (0 until set).
+    void SetItemValue(host::Form* item, std::int32_t value);
+    // The base weight of an item with no instance data, and with this instance data (the item's
+    // own base weight until set); 0 until set.
+    void SetBaseWeight(host::Form* item, float weight);
+    void SetInstanceWeight(const host::InstanceData* instance, float weight);
+    // The actor's weight-of-an-item slot gives the base weight it is handed times this factor
+    // (1 until set).
+    void SetCarriedWeightFactor(host::Actor* actor, float factor);
+
+    // Takes and gives back the reference's inventory lock on the calling thread, as the game's
+    // own code does (same protocol as the plugin's).
+    void LockInventory(host::Reference* reference);
+    void UnlockInventory(host::Reference* reference);
+    // Runs at the start of every item function of the game (the ones the item details call):
+    // a test sees, or changes, the world in the middle of the plugin's walk.
+    void SetItemCallWitness(std::function<void()> witness);
+    // The game's side of the items, for its item functions (world_items.h).
+    WorldItems& Items() { return *items_; }
+    const WorldItems& Items() const { return *items_; }
+
     // What the host's place functions give for the reference (null until set).
     void SetCurrentLocation(host::Reference* reference, host::Location* location);
     void SetWorldspace(host::Reference* reference, host::Worldspace* worldspace);
@@ -272,12 +383,22 @@ private:
     }
 
     host::Form* MakeForm(host::FormType type, std::uint32_t formId);
+    host::Form* MakeForm(host::FormType type, std::uint32_t formId, std::size_t size);
     host::Reference* MakeReference(host::FormType type, std::uint32_t formId, host::Form* base);
     ReferenceState& StateOf(const host::Reference* reference);
     const ReferenceState& StateOf(const host::Reference* reference) const;
     host::ExtraDataItem* AddExtraItem(host::Reference* reference, host::ExtraType type,
                                       std::size_t size);
+    host::ExtraDataItem* AddExtraItemToList(host::ExtraDataList* list, host::ExtraType type,
+                                            std::size_t size);
+    host::ExtraDataItem* FindOrAddExtraInList(host::ExtraDataList* list, host::ExtraType type,
+                                              std::size_t size);
     host::ExtraDataList* NewExtraDataList();
+    // Equipment, camera and items (world_equipment.cpp, world_items.cpp).
+    void MakeCamera();
+    void SetUpItemForm(host::Form* form);
+    void CheckStack(const host::InventoryStack* stack) const;
+    void CheckInstance(const host::InstanceData* instance) const;
     host::ExtraDataItem* FindOrAddExtra(host::Reference* reference, host::ExtraType type,
                                         std::size_t size);
     void AddToFileList(host::FileRecord* file);
@@ -303,6 +424,13 @@ private:
     // Perks.
     std::unordered_map<const host::Actor*, std::vector<host::PerkRank*>> perkRecords_;
     int perkWalks_ = 0;
+
+    // Equipment and items: see world_equipment.cpp and world_items.cpp.
+    host::Keyword* chargedAmmoKeyword_ = nullptr;
+    host::Keyword* conditionArmorKeyword_ = nullptr;
+    host::PlayerCamera* camera_ = nullptr;
+    std::unordered_set<const host::EquipmentData*> equipmentData_;
+    std::unique_ptr<WorldItems> items_;
 
     void* dataHandler_ = nullptr;              // the runtime's data handler shape
     std::vector<host::FileRecord*> fileList_;  // the list of all files; null: no record

@@ -247,6 +247,7 @@ void InstallWorldHostFunctions(HostImage& image) {
                       reinterpret_cast<const void*>(&ReferenceEncounterZone));
     InstallActorValueHostFunctions(image);
     InstallPerkHostFunctions(image);
+    InstallItemHostFunctions(image);
 }
 
 }  // namespace sim

@@ -15,4 +15,8 @@ void InstallActorValueHostFunctions(HostImage& image);
 // VisitActorPerks (world_perks.cpp); InstallWorldHostFunctions calls it.
 void InstallPerkHostFunctions(HostImage& image);
 
+// The item functions: instance data, object instances, keywords, item statistics, damage and
+// resistance lists (world_item_functions.cpp); InstallWorldHostFunctions calls it.
+void InstallItemHostFunctions(HostImage& image);
+
 }  // namespace sim

@@ -23,7 +23,11 @@ enum class Table {
     ActorValueOwner,
     ExtraData,
     MagicTarget,
-    ActiveEffect
+    ActiveEffect,
+    InstanceData,
+    KeywordComponent,
+    KeywordInterface,
+    InventoryStack
 };
 
 constexpr const char* kTableNames[] = {"form",
@@ -32,7 +36,11 @@ constexpr const char* kTableNames[] = {"form",
                                        "reference actor-value owner part",
                                        "extra-data item",
                                        "actor magic-target part",
-                                       "active effect"};
+                                       "active effect",
+                                       "instance data",
+                                       "keyword component",
+                                       "keyword-interface part",
+                                       "inventory stack"};
 
 World* g_witness = nullptr;
 
@@ -101,6 +109,17 @@ host::ActiveEffectList* HOSTCALL ActiveEffects(void* magicTargetPart) {
 template <Table table>
 std::array<const void*, kSlotCount> MakeTable() {
     std::array<const void*, kSlotCount> slots = UnbuiltTable<table>();
+    if constexpr (table == Table::Form) {
+        slots[slots::kFormOwnInstanceData] = reinterpret_cast<const void*>(&FormOwnInstanceData);
+        slots[slots::kActorItemWeight] = reinterpret_cast<const void*>(&ActorItemWeight);
+    }
+    if constexpr (table == Table::InstanceData) {
+        slots[slots::kInstanceDataDestroy] = reinterpret_cast<const void*>(&DestroyInstanceData);
+    }
+    if constexpr (table == Table::KeywordInterface) {
+        slots[slots::kKeywordListHasKeyword] =
+            reinterpret_cast<const void*>(&KeywordInterfaceHasKeyword);
+    }
     if constexpr (table == Table::FullName) {
         slots[slots::kFullNameText] = reinterpret_cast<const void*>(&FullNameText);
     }
@@ -151,6 +170,22 @@ const void* const* MagicTargetVtable() {
 
 const void* const* ActiveEffectVtable() {
     return TableOf<Table::ActiveEffect>();
+}
+
+const void* const* InstanceDataVtable() {
+    return TableOf<Table::InstanceData>();
+}
+
+const void* const* KeywordComponentVtable() {
+    return TableOf<Table::KeywordComponent>();
+}
+
+const void* const* KeywordInterfaceVtable() {
+    return TableOf<Table::KeywordInterface>();
+}
+
+const void* const* InventoryStackVtable() {
+    return TableOf<Table::InventoryStack>();
 }
 
 void SetDestroyWitness(World* world) {

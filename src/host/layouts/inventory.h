@@ -65,6 +65,15 @@ struct InstanceData {
 };
 static_assert(offsetof(InstanceData, refCount) == 0x08);
 
+// What the game's object-instance constructor fills in: an item and its instance data (or
+// null), with a counted hold on the instance data that releasing the record drops.
+struct ObjectInstance {
+    Form* form;
+    InstanceData* instance;
+};
+static_assert(offsetof(ObjectInstance, instance) == 0x08);
+static_assert(sizeof(ObjectInstance) == 0x10);
+
 // Layout of our own choosing: nothing known fixes the codes; these follow the weapon-type names.
 enum class WeaponType : std::uint8_t {
     Unarmed = 0,

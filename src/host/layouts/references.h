@@ -179,6 +179,9 @@ static_assert(offsetof(Actor, race) == 0x418);
 static_assert(offsetof(Actor, equipment) == 0x428);
 static_assert(sizeof(Actor) == 0x490);
 
+// The form ID of the player character, the one actor laid out as PlayerCharacter.
+inline constexpr std::uint32_t kPlayerFormId = 0x00000014;
+
 // Declared up to the first-person root node.
 struct PlayerCharacter {
     Actor actor;

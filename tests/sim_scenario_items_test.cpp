@@ -1,0 +1,697 @@
+// Scenarios that give actors equipment and an inventory, and items their statistics: the world a
+// scenario builds, read as the plugin reads it (layouts, and the game's functions at their
+// offsets), and the mistakes, each one line that leaves the world as it was.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "host/calling_convention.h"
+#include "host/layouts/camera.h"
+#include "host/layouts/extra_data.h"
+#include "host/layouts/forms.h"
+#include "host/layouts/inventory.h"
+#include "host/layouts/references.h"
+#include "image/host_image.h"
+#include "runtime_printer.h"
+#include "world/scenario.h"
+#include "world/world.h"
+
+namespace {
+
+std::uint32_t Bits(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// The game's item functions and the camera global, reached as the plugin reaches them.
+class GameItems {
+public:
+    explicit GameItems(const sim::HostImage& image) : image_(image), column_(image.Column()) {}
+
+    host::PlayerCamera* Camera() const {
+        return *image_.At<host::PlayerCamera*>(column_.PlayerCameraGlobal);
+    }
+    host::ExtraDataItem* FindExtra(host::ExtraDataList* list, host::ExtraType type) const {
+        return Call<host::ExtraDataItem*(HOSTCALL*)(host::ExtraDataList*, std::uint8_t)>(
+            column_.FindExtraDataByType)(list, static_cast<std::uint8_t>(type));
+    }
+    host::InstanceData* Instance(host::ExtraDataList* list) const {
+        return Call<host::InstanceData*(HOSTCALL*)(host::ExtraDataList*)>(
+            column_.ExtraDataInstance)(list);
+    }
+    float RangedSpeed(host::Form* weapon, host::InstanceData* instance) const {
+        return Call<float(HOSTCALL*)(host::Form*, host::InstanceData*)>(column_.WeaponRangedSpeed)(
+            weapon, instance);
+    }
+    float Range(host::Form* weapon, host::InstanceData* instance) const {
+        return WithObjectInstance(weapon, instance, [this](const host::ObjectInstance* object) {
+            return Call<float(HOSTCALL*)(const host::ObjectInstance*)>(column_.WeaponRange)(object);
+        });
+    }
+    float Accuracy(host::Form* weapon, host::InstanceData* instance, host::Actor* actor) const {
+        return WithObjectInstance(
+            weapon, instance, [this, actor](const host::ObjectInstance* object) {
+                return Call<float(HOSTCALL*)(const host::ObjectInstance*, host::Actor*)>(
+                    column_.WeaponAccuracy)(object, actor);
+            });
+    }
+    std::int32_t MeleeSpeedNumber(host::Form* weapon) const {
+        return Call<std::int32_t(HOSTCALL*)(host::Form*)>(column_.MeleeSpeedNumber)(weapon);
+    }
+    // The damage (or resistance) list the game builds, copied out and freed.
+    std::vector<host::DamageAmount> Damage(const host::InventoryItem* entry,
+                                           host::InventoryStack* stack, bool resistances) const {
+        host::HostArray<host::DamageAmount> list{};
+        if (resistances) {
+            Call<void(HOSTCALL*)(const host::InventoryItem*, host::InventoryStack*,
+                                 host::HostArray<host::DamageAmount>*, float)>(
+                column_.ItemResistanceList)(entry, stack, &list, 1.0f);
+        } else {
+            Call<void(HOSTCALL*)(const host::InventoryItem*, host::InventoryStack*,
+                                 host::HostArray<host::DamageAmount>*)>(column_.ItemDamageList)(
+                entry, stack, &list);
+        }
+        std::vector<host::DamageAmount> amounts(list.elements, list.elements + list.count);
+        Call<void(HOSTCALL*)(void*)>(column_.HostArrayFree)(&list);
+        return amounts;
+    }
+    std::int32_t MaxCondition(host::Form* armor, host::InstanceData* instance) const {
+        return Call<std::int32_t(HOSTCALL*)(host::Form*, host::InstanceData*)>(
+            column_.ArmorMaxCondition)(armor, instance);
+    }
+    std::int32_t Charge(host::ExtraDataList* list) const {
+        return Call<std::int32_t(HOSTCALL*)(host::ExtraDataList*)>(column_.StackCharge)(list);
+    }
+    float Condition(host::ExtraDataList* list, host::Form* armor) const {
+        return Call<float(HOSTCALL*)(host::ExtraDataList*, host::Form*)>(column_.StackCondition)(
+            list, armor);
+    }
+    std::int32_t Value(host::Form* item, host::ExtraDataList* list) const {
+        return Call<std::int32_t(HOSTCALL*)(host::Form*, host::ExtraDataList*)>(column_.ItemValue)(
+            item, list);
+    }
+    float BaseWeight(host::Form* item, host::InstanceData* instance) const {
+        return Call<float(HOSTCALL*)(host::Form*, host::InstanceData*)>(column_.ItemBaseWeight)(
+            item, instance);
+    }
+    // The actor's weight-of-an-item slot.
+    static float CarriedWeight(host::Actor* actor, host::Form* item, host::InventoryStack* stack,
+                               float baseWeight) {
+        const auto* table = *reinterpret_cast<void* const* const*>(actor);
+        return reinterpret_cast<host::Actor::ItemWeight>(table[host::Actor::kItemWeightSlot])(
+            actor, item, stack, baseWeight, nullptr);
+    }
+
+private:
+    // The weapon functions read an object instance the game's constructor filled; the hold it
+    // takes is dropped again (the world keeps its own).
+    template <typename Read>
+    float WithObjectInstance(host::Form* weapon, host::InstanceData* instance, Read read) const {
+        host::ObjectInstance object{};
+        Call<host::ObjectInstance*(HOSTCALL*)(host::ObjectInstance*, host::Form*,
+                                              host::InstanceData*)>(column_.MakeObjectInstance)(
+            &object, weapon, instance);
+        const float value = read(&object);
+        if (object.instance != nullptr) {
+            --object.instance->refCount;
+        }
+        return value;
+    }
+
+    template <typename F>
+    F Call(std::uintptr_t offset) const {
+        return reinterpret_cast<F>(image_.Base() + offset);
+    }
+
+    const sim::HostImage& image_;
+    const sim::AddressColumn& column_;
+};
+
+// Every kind of item member and every shape of equipment and inventory, with edge values: the
+// largest kind number, a NaN damage, -0.0, a negative count and value.
+constexpr const char* kItemsScenario = R"json({
+  "camera": "firstPerson",
+  "forms": [
+    {"id": "00000A07", "type": "NPC_"},
+    {"id": "0010B5C3", "type": "KYWD", "files": []},
+    {"id": "01000001", "type": "KYWD"},
+    {"id": "01000002", "type": "AMMO", "keywords": ["0010B5C2", "01000001"], "value": 200,
+     "weight": 2.5},
+    {"id": "01000003", "type": "WEAP", "weaponType": 9, "ammo": "01000002", "rangedSpeed": 1.25,
+     "range": 96, "accuracy": "-0.0", "meleeSpeed": 3, "value": -7, "weight": "inf",
+     "damage": [{"kind": 1, "amount": 18}, {"kind": 4294967295, "amount": "NaN"}]},
+    {"id": "01000004", "type": "ARMO", "resistances": [{"kind": 6, "amount": 0.0}],
+     "maxCondition": -5, "keywords": ["0010B5C3"], "noOwnInstanceData": true},
+    {"id": "01000005", "type": "WEAP", "noOwnInstanceData": false},
+    {"id": "01000006", "type": "MISC", "value": 3, "weight": 0.5},
+    {"id": "01000007", "type": "ARMA"}
+  ],
+  "references": [
+    {"id": "00000014", "base": "00000A07", "carriedWeightFactor": 0.5,
+     "equipment": [{"slot": 43, "item": "01000004"}, {"slot": 0, "item": "01000003"},
+                   {"slot": 1, "item": "01000003"}],
+     "firstPersonEquipment": [{"slot": 7, "item": "01000007"}],
+     "inventory": [
+       {"item": null},
+       {"item": "01000003", "stacks": [
+         {"count": 2},
+         {"count": -3, "equipped": 5, "flags": "0x8010",
+          "extraData": {"displayText": "Lucky", "instance": {"weaponType": 12,
+            "ammo": "01000002", "weight": 1.5, "rangedSpeed": 2, "range": 3, "accuracy": 4}}}]},
+       {"item": "01000004", "stacks": [
+         {"equipped": true, "extraData": {"condition": 57.8, "instance": {"weight": 9}}}]},
+       {"item": "01000002", "stacks": [{"extraData": {"charge": 75}}, {"extraData": {}}]}
+     ]},
+    {"id": "0010D3B1", "base": "00000A07", "equipment": []},
+    {"id": "0010D3B2", "base": "00000A07"},
+    {"id": "0010D3B3", "base": "01000006", "inventory": []}
+  ],
+  "selected": "00000014"
+})json";
+
+class ScenarioItemsTest : public ::testing::TestWithParam<sim::Runtime> {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(sim::LoadScenario(kItemsScenario, world_, &error)) << error;
+    }
+    host::Form* Form(std::uint32_t formId) const { return world_.FindForm(formId); }
+    host::Actor* ActorOf(std::uint32_t formId) const {
+        return reinterpret_cast<host::Actor*>(Form(formId));
+    }
+
+    sim::HostImage image_{GetParam()};
+    sim::World world_{image_};
+    GameItems game_{image_};
+};
+
+TEST_P(ScenarioItemsTest, ItemRecordsCarryTheirOwnNumbers) {
+    host::Form* ammo = Form(0x01000002);
+    auto* weapon = reinterpret_cast<host::Weapon*>(Form(0x01000003));
+    host::Form* armor = Form(0x01000004);
+    host::InstanceData* own = world_.OwnInstanceDataOf(&weapon->form);
+    ASSERT_EQ(own, &weapon->instance.header);
+
+    EXPECT_EQ(weapon->instance.weaponType, host::WeaponType::Gun);
+    EXPECT_EQ(weapon->instance.ammunition, reinterpret_cast<host::Ammunition*>(ammo));
+    EXPECT_EQ(game_.RangedSpeed(&weapon->form, own), 1.25f);
+    EXPECT_EQ(game_.Range(&weapon->form, own), 96.0f);
+    EXPECT_EQ(Bits(game_.Accuracy(&weapon->form, own, ActorOf(0x14))), Bits(-0.0f));
+    // A stack without instance data makes an object instance without any: the record's numbers.
+    EXPECT_EQ(game_.RangedSpeed(&weapon->form, nullptr), 1.25f);
+    EXPECT_EQ(game_.Range(&weapon->form, nullptr), 96.0f);
+    EXPECT_EQ(Bits(game_.Accuracy(&weapon->form, nullptr, ActorOf(0x14))), Bits(-0.0f));
+    EXPECT_EQ(game_.MeleeSpeedNumber(&weapon->form), 3);
+    EXPECT_EQ(game_.Value(&weapon->form, nullptr), -7);
+    EXPECT_EQ(game_.BaseWeight(&weapon->form, nullptr), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(game_.Value(ammo, nullptr), 200);
+    EXPECT_EQ(game_.BaseWeight(ammo, nullptr), 2.5f);
+    EXPECT_EQ(game_.Value(Form(0x01000006), nullptr), 3);
+    EXPECT_EQ(game_.BaseWeight(Form(0x01000006), nullptr), 0.5f);
+    EXPECT_EQ(game_.MaxCondition(armor, nullptr), -5);
+
+    // Keywords in the order given, the game's own among them.
+    const host::KeywordComponent& ammoKeywords =
+        reinterpret_cast<host::Ammunition*>(ammo)->keywords;
+    ASSERT_EQ(ammoKeywords.count, 2u);
+    EXPECT_EQ(ammoKeywords.keywords[0], world_.ChargedAmmoKeyword());
+    EXPECT_EQ(&ammoKeywords.keywords[1]->form, Form(0x01000001));
+    const host::KeywordComponent& armorKeywords = reinterpret_cast<host::Armor*>(armor)->keywords;
+    ASSERT_EQ(armorKeywords.count, 1u);
+    EXPECT_EQ(armorKeywords.keywords[0], world_.ConditionArmorKeyword());
+    EXPECT_EQ(weapon->keywords.count, 0u);
+
+    // Naming a built-in keyword among the forms gives it files and no second form.
+    ASSERT_EQ(&world_.ConditionArmorKeyword()->form, Form(sim::World::kConditionArmorKeywordId));
+    ASSERT_NE(world_.ConditionArmorKeyword()->form.files, nullptr);
+    EXPECT_EQ(world_.ConditionArmorKeyword()->form.files->count, 0u);
+    EXPECT_EQ(world_.ChargedAmmoKeyword()->form.files, nullptr);
+
+    EXPECT_EQ(world_.OwnInstanceDataOf(armor), nullptr);
+    EXPECT_NE(world_.OwnInstanceDataOf(Form(0x01000005)), nullptr);
+}
+
+TEST_P(ScenarioItemsTest, EquipmentFillsTheSlotsGivenAndOnlyThose) {
+    struct Case {
+        std::uint32_t actor;
+        bool firstPerson;
+        std::vector<std::pair<std::size_t, std::uint32_t>> filled;  // slot and item, in slot order
+        bool present;                                               // false: no equipment data
+    };
+    const Case cases[] = {
+        {0x14, false, {{0, 0x01000003}, {1, 0x01000003}, {43, 0x01000004}}, true},
+        {0x14, true, {{7, 0x01000007}}, true},
+        {0x0010D3B1, false, {}, true},
+        {0x0010D3B2, false, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.actor << (c.firstPerson ? " first" : ""));
+        host::Actor* actor = ActorOf(c.actor);
+        const host::EquipmentData* equipment =
+            c.firstPerson ? reinterpret_cast<host::PlayerCharacter*>(actor)->firstPersonEquipment
+                          : actor->equipment;
+        ASSERT_EQ(equipment != nullptr, c.present);
+        if (!c.present) {
+            continue;
+        }
+        std::vector<std::pair<std::size_t, std::uint32_t>> filled;
+        for (std::size_t slot = 0; slot < host::kEquipmentSlotCount; ++slot) {
+            if (const host::Form* item = equipment->slots[slot].item) {
+                filled.emplace_back(slot, item->formId);
+            }
+        }
+        EXPECT_EQ(filled, c.filled);
+    }
+}
+
+TEST_P(ScenarioItemsTest, InventoryHoldsEntriesStacksAndTheirExtraData) {
+    host::Actor* player = ActorOf(0x14);
+    host::InventoryList* inventory = player->reference.inventory;
+    ASSERT_NE(inventory, nullptr);
+    ASSERT_EQ(inventory->items.count, 4u);
+    const host::InventoryItem* entries = inventory->items.elements;
+    EXPECT_EQ(entries[0].object, nullptr);
+    EXPECT_EQ(entries[0].firstStack, nullptr);
+
+    // The weapon: a plain stack, then an equipped one with its name and instance data.
+    host::Form* weapon = Form(0x01000003);
+    ASSERT_EQ(entries[1].object, weapon);
+    host::InventoryStack* plain = entries[1].firstStack;
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->count, 2);
+    EXPECT_EQ(plain->flags, 0u);
+    EXPECT_EQ(plain->extraData, nullptr);
+    host::InventoryStack* carried = plain->next;
+    ASSERT_NE(carried, nullptr);
+    EXPECT_EQ(carried->next, nullptr);
+    EXPECT_EQ(carried->count, -3);
+    EXPECT_EQ(carried->flags, 0x8015u);
+    ASSERT_NE(carried->extraData, nullptr);
+    const auto* text = reinterpret_cast<const host::ExtraTextDisplay*>(
+        game_.FindExtra(carried->extraData, host::ExtraType::TextDisplay));
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(sim::PooledStringText(text->name), "Lucky");
+    host::InstanceData* instance = game_.Instance(carried->extraData);
+    ASSERT_NE(instance, nullptr);
+    const auto* weaponInstance = reinterpret_cast<const host::WeaponInstanceData*>(instance);
+    EXPECT_EQ(static_cast<int>(weaponInstance->weaponType), 12);
+    EXPECT_EQ(&weaponInstance->ammunition->form, Form(0x01000002));
+    EXPECT_EQ(game_.BaseWeight(weapon, instance), 1.5f);
+    EXPECT_EQ(game_.RangedSpeed(weapon, instance), 2.0f);
+    EXPECT_EQ(game_.Range(weapon, instance), 3.0f);
+    EXPECT_EQ(game_.Accuracy(weapon, instance, player), 4.0f);
+    const std::vector<host::DamageAmount> damage = game_.Damage(&entries[1], carried, false);
+    ASSERT_EQ(damage.size(), 2u);
+    EXPECT_EQ(damage[0].kind, 1u);
+    EXPECT_EQ(damage[0].amount, 18.0f);
+    EXPECT_EQ(damage[1].kind, 0xFFFFFFFFu);
+    EXPECT_TRUE(std::isnan(damage[1].amount));
+    EXPECT_EQ(GameItems::CarriedWeight(player, weapon, carried, 4.0f), 2.0f);
+
+    // The armour: equipped bit 0x1, its condition and the weight of its instance data.
+    host::Form* armor = Form(0x01000004);
+    ASSERT_EQ(entries[2].object, armor);
+    host::InventoryStack* worn = entries[2].firstStack;
+    ASSERT_NE(worn, nullptr);
+    EXPECT_EQ(worn->count, 1);
+    EXPECT_EQ(worn->flags, 0x1u);
+    ASSERT_NE(worn->extraData, nullptr);
+    EXPECT_EQ(game_.Condition(worn->extraData, armor), 57.8f);
+    EXPECT_EQ(game_.FindExtra(worn->extraData, host::ExtraType::TextDisplay), nullptr);
+    ASSERT_NE(game_.Instance(worn->extraData), nullptr);
+    EXPECT_EQ(game_.BaseWeight(armor, game_.Instance(worn->extraData)), 9.0f);
+    const std::vector<host::DamageAmount> resistances = game_.Damage(&entries[2], worn, true);
+    ASSERT_EQ(resistances.size(), 1u);
+    EXPECT_EQ(resistances[0].kind, 6u);
+    EXPECT_EQ(Bits(resistances[0].amount), Bits(0.0f));
+
+    // The ammunition: a charged stack, then one with an empty extra-data list.
+    ASSERT_EQ(entries[3].object, Form(0x01000002));
+    host::InventoryStack* charged = entries[3].firstStack;
+    ASSERT_NE(charged, nullptr);
+    ASSERT_NE(charged->extraData, nullptr);
+    EXPECT_EQ(game_.Charge(charged->extraData), 75);
+    host::InventoryStack* empty = charged->next;
+    ASSERT_NE(empty, nullptr);
+    ASSERT_NE(empty->extraData, nullptr);
+    EXPECT_EQ(game_.Charge(empty->extraData), 0);
+    EXPECT_EQ(game_.Instance(empty->extraData), nullptr);
+    EXPECT_EQ(game_.FindExtra(empty->extraData, host::ExtraType::TextDisplay), nullptr);
+
+    // An empty list, and none at all.
+    const host::InventoryList* emptyList =
+        reinterpret_cast<host::Reference*>(Form(0x0010D3B3))->inventory;
+    ASSERT_NE(emptyList, nullptr);
+    EXPECT_EQ(emptyList->items.count, 0u);
+    EXPECT_EQ(ActorOf(0x0010D3B2)->reference.inventory, nullptr);
+    // An actor without a factor of its own carries items at their base weight.
+    EXPECT_EQ(GameItems::CarriedWeight(ActorOf(0x0010D3B2), weapon, carried, 4.0f), 4.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runtimes, ScenarioItemsTest, ::testing::ValuesIn(sim::kRuntimes),
+                         testing_support::RuntimeTestName);
+
+class ScenarioCameraTest : public ::testing::TestWithParam<sim::Runtime> {};
+
+TEST_P(ScenarioCameraTest, CameraIsInTheViewGiven) {
+    enum class View { None, FirstPerson, ThirdPerson };
+    struct Case {
+        const char* json;
+        View view;
+    };
+    const Case cases[] = {
+        {R"({"camera": "firstPerson"})", View::FirstPerson},
+        {R"({"camera": "thirdPerson"})", View::ThirdPerson},
+        {R"({"camera": null})", View::None},
+        {R"({})", View::ThirdPerson},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        sim::HostImage image(GetParam());
+        sim::World world(image);
+        // From a camera other than the one the scenario asks for.
+        world.SetCameraView(c.view == View::FirstPerson ? sim::World::CameraView::ThirdPerson
+                                                        : sim::World::CameraView::FirstPerson);
+        std::string error;
+        ASSERT_TRUE(sim::LoadScenario(c.json, world, &error)) << error;
+        const host::PlayerCamera* camera = GameItems(image).Camera();
+        if (c.view == View::None) {
+            EXPECT_EQ(camera, nullptr);
+            continue;
+        }
+        ASSERT_NE(camera, nullptr);
+        ASSERT_NE(camera->currentState, nullptr);
+        const host::CameraState* firstPerson =
+            camera->states[static_cast<std::size_t>(host::CameraStateId::FirstPerson)];
+        EXPECT_EQ(camera->currentState == firstPerson, c.view == View::FirstPerson);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runtimes, ScenarioCameraTest, ::testing::ValuesIn(sim::kRuntimes),
+                         testing_support::RuntimeTestName);
+
+TEST(ScenarioItemMistakes, EachGivesOneLineAndLeavesTheWorldUnchanged) {
+    struct Case {
+        const char* json;
+        const char* error;
+    };
+    const Case cases[] = {
+        // The camera; a valid camera stays unapplied when a later member is wrong.
+        {R"({"camera": "first"})",
+         "scenario: \"camera\" must be \"firstPerson\", \"thirdPerson\" or null"},
+        {R"({"camera": 1})",
+         "scenario: \"camera\" must be \"firstPerson\", \"thirdPerson\" or null"},
+        {R"({"camera": "firstPerson", "console": 5})", "console: must be an object"},
+        // Item members on kinds that do not hold them.
+        {R"({"forms": [{"id": "00012E46", "type": "STAT", "weaponType": 9}]})",
+         "form 00012E46: STAT has no \"weaponType\""},
+        {R"({"forms": [{"id": "00012E46", "type": "ARMO", "damage": []}]})",
+         "form 00012E46: ARMO has no \"damage\""},
+        {R"({"forms": [{"id": "00012E46", "type": "AMMO", "meleeSpeed": 1}]})",
+         "form 00012E46: AMMO has no \"meleeSpeed\""},
+        {R"({"forms": [{"id": "00012E46", "type": "WEAP", "resistances": []}]})",
+         "form 00012E46: WEAP has no \"resistances\""},
+        {R"({"forms": [{"id": "00012E46", "type": "WEAP", "maxCondition": 1}]})",
+         "form 00012E46: WEAP has no \"maxCondition\""},
+        {R"({"forms": [{"id": "00012E46", "type": "AMMO", "noOwnInstanceData": true}]})",
+         "form 00012E46: AMMO has no \"noOwnInstanceData\""},
+        {R"({"forms": [{"id": "00012E46", "type": "MISC", "keywords": []}]})",
+         "form 00012E46: MISC has no \"keywords\""},
+        {R"({"forms": [{"id": "00012E46", "type": "ARMO", "range": 1}]})",
+         "form 00012E46: ARMO has no \"range\""},
+        // Their values.
+        {R"({"forms": [{"id": "00012E46", "type": "WEAP", "weaponType": 256}]})",
+         "form 00012E46: \"weaponType\" must be a whole number from 0 to 255"},
+        {R"({"forms": [{"id": "00012E46", "type": "WEAP", "meleeSpeed": 5}]})",
+         "form 00012E46: \"meleeSpeed\" must be a whole number from 0 to 4"},
+        {R"({"forms": [{"id": "00012E46", "type": "WEAP", "meleeSpeed": -1}]})",
+         "form 00012E46: \"meleeSpeed\" must be a whole number from 0 to 4"},
+        {R"({"forms": [{"id": "00012E46", "type": "WEAP", "ammo": "00012E47"}]})",
+         "form 00012E46: ammo 00012E47 is not defined"},
+        {R"({"forms": [{"id": "00012E46", "type": "WEAP", "ammo": "00012E47"},
+                       {"id": "00012E47", "type": "STAT"}]})",
+         "form 00012E46: ammo 00012E47 is STAT, not AMMO"},
+        {R"({"forms": [{"id": "00012E46", "type": "WEAP", "ammo": 7}]})",
+         "form 00012E46: \"ammo\" must be a form ID of 8 hexadecimal digits, like \"00012E46\""},
+        {R"({"forms": [{"id": "00012E46", "type": "WEAP", "rangedSpeed": 1e39}]})",
+         "form 00012E46: \"rangedSpeed\" must be a 32-bit float: a number within its range or "
+         "one of \"NaN\", \"inf\", \"-inf\", \"-0.0\""},
+        {R"({"forms": [{"id": "00012E46", "type": "WEAP", "accuracy": "nan"}]})",
+         "form 00012E46: \"accuracy\" must be a 32-bit float: a number within its range or one "
+         "of \"NaN\", \"inf\", \"-inf\", \"-0.0\""},
+        {R"({"forms": [{"id": "00012E46", "type": "WEAP", "damage": {}}]})",
+         "form 00012E46: \"damage\" must be an array of {\"kind\": 0-4294967295, \"amount\": a "
+         "32-bit float}"},
+        {R"({"forms": [{"id": "00012E46", "type": "ARMO", "resistances": [5]}]})",
+         "form 00012E46: each of \"resistances\" must be {\"kind\": 0-4294967295, \"amount\": a "
+         "32-bit float}"},
+        {R"({"forms": [{"id": "00012E46", "type": "WEAP", "damage": [{"kind": 1}]}]})",
+         "form 00012E46: each of \"damage\" needs \"kind\" and \"amount\""},
+        {R"({"forms": [{"id": "00012E46", "type": "WEAP",
+                        "damage": [{"kind": 4294967296, "amount": 1}]}]})",
+         "form 00012E46: \"kind\" must be a whole number from 0 to 4294967295"},
+        {R"({"forms": [{"id": "00012E46", "type": "WEAP",
+                        "damage": [{"kind": -1, "amount": 1}]}]})",
+         "form 00012E46: \"kind\" must be a whole number from 0 to 4294967295"},
+        {R"({"forms": [{"id": "00012E46", "type": "WEAP",
+                        "damage": [{"kind": 1, "amount": "x"}]}]})",
+         "form 00012E46: \"amount\" must be a 32-bit float: a number within its range or one of "
+         "\"NaN\", \"inf\", \"-inf\", \"-0.0\""},
+        {R"({"forms": [{"id": "00012E46", "type": "WEAP",
+                        "damage": [{"kind": 1, "amount": 1, "type": 2}]}]})",
+         "form 00012E46: unknown member \"type\""},
+        {R"({"forms": [{"id": "00012E46", "type": "ARMO", "maxCondition": 2147483648}]})",
+         "form 00012E46: \"maxCondition\" must be a whole number from -2147483648 to 2147483647"},
+        {R"({"forms": [{"id": "00012E46", "type": "ARMO", "noOwnInstanceData": 1}]})",
+         "form 00012E46: \"noOwnInstanceData\" must be true or false"},
+        {R"({"forms": [{"id": "00012E46", "type": "AMMO", "keywords": "0010B5C2"}]})",
+         "form 00012E46: \"keywords\" must be an array of form IDs"},
+        {R"({"forms": [{"id": "00012E46", "type": "AMMO", "keywords": [12]}]})",
+         "form 00012E46: each of \"keywords\" must be a form ID of 8 hexadecimal digits, like "
+         "\"00012E46\""},
+        {R"({"forms": [{"id": "00012E46", "type": "AMMO", "keywords": ["00012E47"]},
+                       {"id": "00012E47", "type": "STAT"}]})",
+         "form 00012E46: keyword 00012E47 is STAT, not KYWD"},
+        {R"({"forms": [{"id": "00012E46", "type": "ARMO", "keywords": ["0010B5C4"]}]})",
+         "form 00012E46: keyword 0010B5C4 is not defined"},
+        {R"({"forms": [{"id": "00012E46", "type": "MISC", "value": 1.5}]})",
+         "form 00012E46: \"value\" must be a whole number from -2147483648 to 2147483647"},
+        {R"({"forms": [{"id": "00012E46", "type": "MISC", "value": -2147483649}]})",
+         "form 00012E46: \"value\" must be a whole number from -2147483648 to 2147483647"},
+        {R"({"forms": [{"id": "00012E46", "type": "MISC", "value": 18446744073709551615}]})",
+         "form 00012E46: \"value\" must be a whole number from -2147483648 to 2147483647"},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT", "weight": "heavy"}]})",
+         "form 00012E46: \"weight\" must be a 32-bit float: a number within its range or one of "
+         "\"NaN\", \"inf\", \"-inf\", \"-0.0\""},
+        // The game's own keywords.
+        {R"({"forms": [{"id": "0010B5C2", "type": "AVIF"}]})",
+         "form 0010B5C2: the game's keyword for charged ammunition is a KYWD, not AVIF"},
+        {R"({"forms": [{"id": "0010B5C3", "type": "KYWD"}, {"id": "0010B5C3", "type": "KYWD"}]})",
+         "form 0010B5C3: the form ID is used twice"},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
+             "references": [{"id": "0010B5C2", "base": "00012E46"}]})",
+         "reference 0010B5C2: the form ID is used twice"},
+        // Equipment.
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
+             "references": [{"id": "00012E47", "base": "00012E46", "equipment": []}]})",
+         "reference 00012E47: a REFR has no \"equipment\": only an ACHR has one"},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
+             "references": [{"id": "00012E47", "base": "00012E46", "carriedWeightFactor": 1}]})",
+         "reference 00012E47: a REFR has no \"carriedWeightFactor\": only an ACHR has one"},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
+             "references": [{"id": "00000014", "base": "00012E46", "firstPersonEquipment": []}]})",
+         "reference 00000014: a REFR has no \"firstPersonEquipment\": only an ACHR has one"},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
+             "references": [{"id": "00012E47", "base": "00012E46", "firstPersonEquipment": []}]})",
+         "reference 00012E47: only the player, 00000014, has \"firstPersonEquipment\""},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
+             "references": [{"id": "00012E47", "base": "00012E46", "equipment": {}}]})",
+         "reference 00012E47: \"equipment\" must be an array of {\"slot\": 0-43, \"item\": form "
+         "ID}"},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
+             "references": [{"id": "00000014", "base": "00012E46", "firstPersonEquipment": [3]}]})",
+         "reference 00000014: each of \"firstPersonEquipment\" must be {\"slot\": 0-43, \"item\": "
+         "form ID}"},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
+             "references": [{"id": "00012E47", "base": "00012E46", "equipment": [{"slot": 1}]}]})",
+         "reference 00012E47: each of \"equipment\" needs \"slot\" and \"item\""},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "equipment": [{"slot": 44, "item": "00012E46"}]}]})",
+         "reference 00012E47: \"slot\" must be a whole number from 0 to 43"},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "equipment": [{"slot": 3, "item": "00012E46"},
+                                           {"slot": 3, "item": "00012E46"}]}]})",
+         "reference 00012E47: slot 3 of \"equipment\" is given twice"},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "equipment": [{"slot": 3, "item": "00012E48"}]}]})",
+         "reference 00012E47: item 00012E48 is not defined"},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
+             "references": [{"id": "00012E48", "base": "00012E46"},
+                            {"id": "00012E47", "base": "00012E46",
+                             "equipment": [{"slot": 3, "item": "00012E48"}]}]})",
+         "reference 00012E47: item 00012E48 is a reference, not a form"},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "equipment": [{"slot": 3, "item": null}]}]})",
+         "reference 00012E47: \"item\" must be a form ID of 8 hexadecimal digits, like "
+         "\"00012E46\""},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "equipment": [{"slot": 3, "item": "00012E46", "count": 1}]}]})",
+         "reference 00012E47: unknown member \"count\""},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "carriedWeightFactor": [1]}]})",
+         "reference 00012E47: \"carriedWeightFactor\" must be a 32-bit float: a number within its "
+         "range or one of \"NaN\", \"inf\", \"-inf\", \"-0.0\""},
+        // The inventory, its stacks and their extra data.
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
+             "references": [{"id": "00012E47", "base": "00012E46", "inventory": {}}]})",
+         "reference 00012E47: \"inventory\" must be an array of {\"item\": form ID or null, "
+         "\"stacks\": [...]}"},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
+             "references": [{"id": "00012E47", "base": "00012E46", "inventory": [1]}]})",
+         "reference 00012E47: each of \"inventory\" must be {\"item\": form ID or null, "
+         "\"stacks\": [...]}"},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "inventory": [{"stacks": []}]}]})",
+         "reference 00012E47: each of \"inventory\" needs \"item\" (null for an entry without "
+         "one)"},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "inventory": [{"item": "00012E48"}]}]})",
+         "reference 00012E47: item 00012E48 is not defined"},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "inventory": [{"item": "00012E46", "stacks": {}}]}]})",
+         "reference 00012E47: \"stacks\" must be an array"},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "inventory": [{"item": "00012E46", "stacks": [1]}]}]})",
+         "reference 00012E47: each stack must be an object"},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "inventory": [{"item": "00012E46", "stacks": [{"equiped": true}]}]}]})",
+         "reference 00012E47: unknown member \"equiped\""},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "inventory": [{"item": "00012E46",
+                                            "stacks": [{"count": 2147483648}]}]}]})",
+         "reference 00012E47: \"count\" must be a whole number from -2147483648 to 2147483647"},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "inventory": [{"item": "00012E46", "stacks": [{"equipped": 8}]}]}]})",
+         "reference 00012E47: \"equipped\" must be true, false or a whole number from 0 to 7"},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "inventory": [{"item": "00012E46",
+                                            "stacks": [{"equipped": "yes"}]}]}]})",
+         "reference 00012E47: \"equipped\" must be true, false or a whole number from 0 to 7"},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "inventory": [{"item": "00012E46", "stacks": [{"flags": 4}]}]}]})",
+         "reference 00012E47: \"flags\" holds equipped bits (0x7): give them in \"equipped\""},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "inventory": [{"item": "00012E46",
+                                            "stacks": [{"flags": 65536}]}]}]})",
+         "reference 00012E47: \"flags\" must be a whole number from 0 to 65535 or the same in "
+         "hexadecimal, like \"0xFFFF\""},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "inventory": [{"item": "00012E46",
+                                            "stacks": [{"extraData": []}]}]}]})",
+         "reference 00012E47: \"extraData\" must be null or an object"},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "inventory": [{"item": "00012E46",
+                                            "stacks": [{"extraData": {"name": "x"}}]}]}]})",
+         "reference 00012E47: unknown member \"name\""},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "inventory": [{"item": "00012E46",
+                                            "stacks": [{"extraData": {"displayText": 5}}]}]}]})",
+         "reference 00012E47: \"displayText\" must be a string"},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "inventory": [{"item": "00012E46",
+                                            "stacks": [{"extraData": {"charge": 1.5}}]}]}]})",
+         "reference 00012E47: \"charge\" must be a whole number from -2147483648 to 2147483647"},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "inventory": [{"item": "00012E46",
+                                            "stacks": [{"extraData": {"condition": "-nan"}}]}]}]})",
+         "reference 00012E47: \"condition\" must be a 32-bit float: a number within its range or "
+         "one of \"NaN\", \"inf\", \"-inf\", \"-0.0\""},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "inventory": [{"item": null,
+                                            "stacks": [{"extraData": {"instance": {}}}]}]}]})",
+         "reference 00012E47: an entry without an item has no \"instance\""},
+        {R"({"forms": [{"id": "00012E46", "type": "WEAP"}, {"id": "00012E48", "type": "STAT"}],
+             "references": [{"id": "00012E47", "base": "00012E48",
+                             "inventory": [{"item": "00012E46",
+                                            "stacks": [{"extraData": {"instance": 5}}]}]}]})",
+         "reference 00012E47: \"instance\" must be an object"},
+        {R"({"forms": [{"id": "00012E46", "type": "MISC"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "inventory": [{"item": "00012E46", "stacks": [
+                               {"extraData": {"instance": {"weight": 1, "weaponType": 9}}}]}]}]})",
+         "reference 00012E47: the instance data of MISC has no \"weaponType\": only a WEAP's has "
+         "one"},
+        {R"({"forms": [{"id": "00012E46", "type": "ARMO"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "inventory": [{"item": "00012E46", "stacks": [
+                               {"extraData": {"instance": {"ammo": null}}}]}]}]})",
+         "reference 00012E47: the instance data of ARMO has no \"ammo\": only a WEAP's has one"},
+        {R"({"forms": [{"id": "00012E46", "type": "WEAP"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "inventory": [{"item": "00012E46", "stacks": [
+                               {"extraData": {"instance": {"ammo": "00012E46"}}}]}]}]})",
+         "reference 00012E47: ammo 00012E46 is WEAP, not AMMO"},
+        {R"({"forms": [{"id": "00012E46", "type": "WEAP"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "inventory": [{"item": "00012E46", "stacks": [
+                               {"extraData": {"instance": {"weaponType": 256}}}]}]}]})",
+         "reference 00012E47: \"weaponType\" must be a whole number from 0 to 255"},
+        {R"({"forms": [{"id": "00012E46", "type": "WEAP"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "inventory": [{"item": "00012E46", "stacks": [
+                               {"extraData": {"instance": {"range": "far"}}}]}]}]})",
+         "reference 00012E47: \"range\" must be a 32-bit float: a number within its range or one "
+         "of \"NaN\", \"inf\", \"-inf\", \"-0.0\""},
+        {R"({"forms": [{"id": "00012E46", "type": "WEAP"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "inventory": [{"item": "00012E46", "stacks": [
+                               {"extraData": {"instance": {"count": 1}}}]}]}]})",
+         "reference 00012E47: unknown member \"count\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        sim::HostImage image(sim::Runtime::V1_10_26);
+        sim::World world(image);
+        const std::vector<host::Form*> forms = world.Forms();
+        const host::PlayerCamera* camera = GameItems(image).Camera();
+        ASSERT_NE(camera, nullptr);
+        const host::CameraState* state = camera->currentState;
+        std::string error;
+        EXPECT_FALSE(sim::LoadScenario(c.json, world, &error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(world.Forms(), forms);
+        EXPECT_EQ(GameItems(image).Camera(), camera);
+        EXPECT_EQ(camera->currentState, state);
+    }
+}
+
+}  // namespace

@@ -7,6 +7,12 @@
 #include "ui/ui_values.h"
 
 namespace sim {
+namespace {
+
+// The memory a replaced world may take; the rest of the arena is the menus'.
+constexpr std::size_t kReplacedWorldSize = 48 << 20;
+
+}  // namespace
 
 GameSettings DefaultGameSettings(Runtime runtime) {
     GameSettings settings;
@@ -19,8 +25,8 @@ Game::Game(const GameSettings& settings)
     : settings_(settings),
       image_(settings.runtime),
       ui_(image_),
-      world_(image_),
-      menus_(std::make_unique<Menus>(image_, ui_, world_.Arena())),
+      world_(std::make_unique<World>(image_, arena_)),
+      menus_(std::make_unique<Menus>(image_, ui_, arena_)),
       extender_(settings.extender) {
     SetDocumentsFolder(settings.documentsFolder);
 }
@@ -29,6 +35,16 @@ Game::~Game() {
     for (PluginMovie& movie : movies_) {
         ui_.Release(&movie.pluginObject);
     }
+}
+
+World& Game::ResetWorld() {
+    world_.reset();
+    if (worldPart_ == nullptr) {
+        worldPart_ = std::make_unique<WorldArena>(arena_, kReplacedWorldSize);
+    }
+    worldPart_->Clear();
+    world_ = std::make_unique<World>(image_, *worldPart_);
+    return *world_;
 }
 
 bool Game::StartPlugin(StartupResult* result, std::string* error) {

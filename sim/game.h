@@ -73,17 +73,24 @@ public:
     // gives what that code returns.
     const char* RunNameCallSite(host::Reference* reference);
 
+    // Replaces the world with a new, empty one at the same addresses every time; the menus and
+    // the plugin stay. Nothing of the old world may be in use (no console call running).
+    World& ResetWorld();
+
     HostImage& Image() { return image_; }
     ScriptExtender& Extender() { return extender_; }
     UiRuntime& Ui() { return ui_; }
-    World& GetWorld() { return world_; }
+    World& GetWorld() { return *world_; }
     Menus& GetMenus() { return *menus_; }
 
 private:
     GameSettings settings_;
     HostImage image_;  // before the plugin: its start-up takes the image's address
     UiRuntime ui_;
-    World world_;
+    WorldArena arena_;  // the world's and the menus' host objects
+    // From the first reset on, each world lies in this part of the arena, the menus beside it.
+    std::unique_ptr<WorldArena> worldPart_;
+    std::unique_ptr<World> world_;
     std::unique_ptr<Menus> menus_;  // lives in the world's arena
     ScriptExtender extender_;
     std::unique_ptr<PluginModule> plugin_;

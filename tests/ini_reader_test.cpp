@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/profile_file.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -65,6 +67,88 @@ TEST(FindIniValue, FollowsTheProfileFileRules) {
     };
     for (const LookupCase& c : cases) {
         EXPECT_EQ(FindIniValue(c.fileText, c.section, c.key), c.expected) << c.what;
+    }
+}
+
+// What the Windows reader gives where a file leaves the ordinary: line ends, blanks, zero bytes,
+// bare keys and the text's encoding.
+TEST(FindIniValue, ReadsOddFilesAsTheWindowsReaderDoes) {
+    using namespace std::string_literals;
+    const LookupCase cases[] = {
+        {"a lone CR ends a line", "[Translations]\rA=1\rKEY=Name\rB=2", "Translations", "KEY",
+         "Name"},
+        {"CR, LF and CR LF mixed", "[Translations]\n\rA=1\r\nKEY=Name\rB=2\n", "Translations",
+         "KEY", "Name"},
+        {"VT and FF are blanks", "\v[Translations]\f\n\vKEY\f=\v\fName\f\v\n", "Translations",
+         "KEY", "Name"},
+        {"other control bytes are not",
+         "[Translations]\nKEY=\x1C"
+         "x\x1F\n",
+         "Translations", "KEY",
+         "\x1C"
+         "x\x1F"},
+        {"no-break space is not", "[Translations]\nKEY=\xA0x\xA0\n", "Translations", "KEY",
+         "\xA0x\xA0"},
+        {"a zero byte ends the value", "[Translations]\nKEY=a\0b\nB=2\n"s, "Translations", "KEY",
+         "a"},
+        {"a zero byte ends the key's name", "[Translations]\nKEY\0junk=v\n"s, "Translations", "KEY",
+         "v"},
+        {"a zero byte ends the section's name", "[Translations\0junk]\nKEY=v\n"s, "Translations",
+         "KEY", "v"},
+        {"quotes are looked for before the zero byte", "[Translations]\nKEY=\"a\0b\"\n"s,
+         "Translations", "KEY", "\"a"},
+        {"a bare key hides a later value", "[Translations]\nKEY\nKEY=v\n", "Translations", "KEY",
+         std::nullopt},
+        {"a bare key with blanks hides it too", "[Translations]\n KEY \t\nKEY=v\n", "Translations",
+         "KEY", std::nullopt},
+        {"code page bytes come back as they are", "[Translations]\nKEY=\x80\x81\x8D\x9F\xE9\n",
+         "Translations", "KEY", "\x80\x81\x8D\x9F\xE9"},
+        {"UTF-8 after its mark, in the code page",
+         "\xEF\xBB\xBF[Translations]\nKEY=\xC3\xA9\xE2\x82\xAC\xC2\x81\n", "Translations", "KEY",
+         "\xE9\x80\x81"},
+        {"UTF-8 the code page lacks, by look-alike or '?'",
+         "\xEF\xBB\xBF[Translations]\nKEY=\xC4\x80\xE2\x80\x83x\xC2\x80\xF0\x9F\x98\x80\n",
+         "Translations", "KEY", "A x???"},
+        {"a look-alike blank is not trimmed", "\xEF\xBB\xBF[Translations]\nKEY=\xE2\x80\x83x\n",
+         "Translations", "KEY", " x"},
+        {"malformed UTF-8, one '?' per broken piece",
+         "\xEF\xBB\xBF[Translations]\nKEY=\xE9z\xC0\xAF\xE0\x80x\xED\xA0\x80\xF4\x90\x80\x80\xC3",
+         "Translations", "KEY", "?z???x??????"},
+        {"a mark in the middle is no blank", "\xEF\xBB\xBF[Translations]\nKEY=\xEF\xBB\xBFx\n",
+         "Translations", "KEY", "?x"},
+        {"UTF-16 little-endian after its mark, an odd last byte beside a zero",
+         "\xFF\xFE[\0T\0r\0a\0n\0s\0l\0a\0t\0i\0o\0n\0s\0]\0\n\0K\0E\0Y\0=\0\xE9\0\x00\x01x"s,
+         "Translations", "KEY",
+         "\xE9"
+         "Ax"},
+        {"UTF-16 big-endian after its mark",
+         "\xFE\xFF\0[\0T\0r\0a\0n\0s\0l\0a\0t\0i\0o\0n\0s\0]\0\r\0K\0E\0Y\0=\0x"s, "Translations",
+         "KEY", "x"},
+    };
+    for (const LookupCase& c : cases) {
+        EXPECT_EQ(FindIniValue(c.fileText, c.section, c.key), c.expected) << c.what;
+    }
+}
+
+// Quotes go before the value is cut: the closing one is dropped as the buffer's last character
+// when the value fits, so a quoted value of exactly size - 1 characters loses its last one.
+TEST(IniFile, CutsAQuotedValueAsTheWindowsReaderDoes) {
+    struct CutCase {
+        std::size_t inside;
+        std::size_t size;
+        std::size_t kept;
+    };
+    const CutCase cases[] = {
+        {258, 260, 258}, {259, 260, 258}, {260, 260, 259}, {300, 260, 259},
+        {1, 2, 0},       {1, 3, 1},       {0, 260, 0},
+    };
+    for (const CutCase& c : cases) {
+        const std::string inside(c.inside, 'v');
+        const platform::IniFile file("[Translations]\nKEY=\"" + inside + "\"\n");
+        std::string buffer(c.size, '#');
+        ASSERT_TRUE(file.CopyValue("Translations", "KEY", buffer.data(), c.size));
+        EXPECT_EQ(buffer.substr(0, buffer.find('\0')), std::string(c.kept, 'v'))
+            << c.inside << " characters in quotes, buffer of " << c.size;
     }
 }
 
@@ -132,6 +216,26 @@ TEST_F(ReadIniStringFromFile, MissingFileGivesTheFallbackCutToTheBufferSize) {
 TEST_F(ReadIniStringFromFile, MissingFolderGivesTheFallback) {
     fs::remove_all(root_ / "Data" / "F4SE");
     EXPECT_EQ(Read("KEY", "fallback"), "fallback");
+}
+
+// Opened once, the file is read once: later changes on disk do not reach its lookups.
+TEST_F(ReadIniStringFromFile, ProfileFileReadsTheFileWhenOpened) {
+    WriteFile("[Translations]\nKEY=before\n");
+    const platform::ProfileFile file(PluginStylePath().c_str());
+    WriteFile("[Translations]\nKEY=after\nNEW=new\n");
+    char buffer[260];
+    file.ReadString("Translations", "KEY", "fallback", buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, "before");
+    file.ReadString("Translations", "NEW", "fallback", buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, "fallback");
+    EXPECT_EQ(Read("KEY", "fallback"), "after");
+}
+
+TEST_F(ReadIniStringFromFile, ProfileFileOfAMissingFileGivesFallbacks) {
+    const platform::ProfileFile file(PluginStylePath().c_str());
+    char buffer[5];
+    file.ReadString("Translations", "KEY", "fallback", buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, "fall");
 }
 
 TEST_F(ReadIniStringFromFile, SizeZeroWritesNothing) {

@@ -109,6 +109,78 @@ TEST_P(NativeFunctionsTest, WriteLogReportsOnlyAMissingOrNonStringFirstArgument)
     EXPECT_TRUE(game.Ui().Audit().Clean()) << game.Ui().Audit().Describe();
 }
 
+// Whatever the movie passes, and however much, "WriteLog" reports a missing or non-string first
+// argument, leaves the result as passed, and keeps no reference on, or drops none of, what it got.
+TEST_P(NativeFunctionsTest, WriteLogTakesEveryKindAndCountOfArguments) {
+    StartPlugin();
+    sim::Game& game = GetGame();
+    const sim::PluginMovie console = game.SetUpMovie("Console");
+    GFxValue plainString = sim::UiPlainValue(host::ui::ValueType::String);
+    plainString.data.string = "a string %s%n";
+    GFxValue movieString = game.Ui().NewString(console.view, "the movie's string %s%n");
+    GFxValue object = game.Ui().NewObject(console.view);
+    GFxValue array = game.Ui().NewArray(console.view);
+    GFxValue displayObject = game.Ui().NewDisplayObject(console.view);
+
+    const std::string notAString =
+        "Assertion failed in Scaleform (373): args->args[0].GetType() == GFxValue::kType_String";
+    const struct {
+        const char* what;
+        GFxValue value;
+        bool isString;
+    } kinds[] = {
+        {"undefined", sim::UiUndefined(), false},
+        {"null", sim::UiNull(), false},
+        {"bool", sim::UiBool(false), false},
+        {"int", sim::UiInt(-7), false},
+        {"uint", sim::UiUInt(0xFFFFFFFFu), false},
+        {"number", sim::UiNumber(2.5), false},
+        {"string", plainString, true},
+        {"string of the movie", movieString, true},
+        {"object", object, false},
+        {"array", array, false},
+        {"display object", displayObject, false},
+    };
+    const std::vector<GFxValue> managed = {movieString, object, array, displayObject};
+    std::vector<std::int32_t> countsBefore;
+    for (const GFxValue& value : managed) {
+        countsBefore.push_back(game.Ui().ReferenceCount(game.Ui().NodeOf(value)));
+    }
+
+    const auto expectCall = [&](const std::string& what, const std::vector<GFxValue>& args,
+                                const std::vector<std::string>& expected) {
+        SCOPED_TRACE(what);
+        const std::size_t before = LogLines().size();
+        const sim::UiTree result = game.CallNative(console, "WriteLog", args);
+        const auto lines = LogLines();
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + before, lines.end()), expected);
+        EXPECT_TRUE(sim::LeftAsPassed(result)) << sim::ToJson(result, 0);
+        EXPECT_TRUE(game.Ui().Audit().Clean()) << game.Ui().Audit().Describe();
+    };
+    expectCall("no argument", {}, {"Assertion failed in Scaleform (372): args->numArgs >= 1"});
+    for (const auto& first : kinds) {
+        const std::vector<std::string> expected =
+            first.isString ? std::vector<std::string>{} : std::vector<std::string>{notAString};
+        // One argument, two, and one of every kind after the first.
+        std::vector<GFxValue> args = {first.value};
+        expectCall(std::string(first.what) + " alone", args, expected);
+        args.push_back(movieString);
+        expectCall(std::string(first.what) + " and a string", args, expected);
+        for (const auto& next : kinds) {
+            args.push_back(next.value);
+        }
+        expectCall(std::string(first.what) + " and many", args, expected);
+    }
+
+    for (std::size_t i = 0; i < managed.size(); ++i) {
+        EXPECT_EQ(game.Ui().ReferenceCount(game.Ui().NodeOf(managed[i])), countsBefore[i]) << i;
+    }
+    for (GFxValue* value : {&movieString, &object, &array, &displayObject}) {
+        game.Ui().Release(value);
+    }
+    EXPECT_TRUE(game.Ui().Audit().Clean()) << game.Ui().Audit().Describe();
+}
+
 ZL_INSTANTIATE_FOR_BOTH_RUNTIMES(NativeFunctionsTest);
 
 }  // namespace

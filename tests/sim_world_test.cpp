@@ -879,6 +879,7 @@ TEST(ScenarioMistakes, EachGivesOneLineAndLeavesTheWorldUnchanged) {
         {R"({"files": ["A.esm"], )",
          "not valid JSON: parse error at line 1, column 22: syntax error while parsing object "
          "key - unexpected end of input; expected string literal"},
+        {R"({"description": 9e999})", "not valid JSON: number overflow parsing '9e999'"},
         {R"([])", "the scenario must be a JSON object"},
         {R"({"file": []})", "scenario: unknown member \"file\""},
         {R"({"forms": {}})", "scenario: \"forms\" must be an array"},

@@ -1288,7 +1288,7 @@ void Build(const Scenario& scenario, World& world) {
 }
 
 // nlohmann's message without its "[json.exception...] " tag.
-std::string ParseProblem(const nlohmann::json::parse_error& error) {
+std::string ParseProblem(const nlohmann::json::exception& error) {
     std::string message = error.what();
     const std::size_t tagEnd = message.find("] ");
     return tagEnd != std::string::npos ? message.substr(tagEnd + 2) : message;
@@ -1302,8 +1302,9 @@ bool LoadScenario(std::string_view json, World& world, std::string* error,
         Json root;
         try {
             root = Json::parse(json);
-        } catch (const nlohmann::json::parse_error& parseError) {
-            throw Mistake{"not valid JSON: " + ParseProblem(parseError)};
+        } catch (const nlohmann::json::exception& jsonError) {
+            // Not only syntax: a number past a double's range (9e999) is an out_of_range error.
+            throw Mistake{"not valid JSON: " + ParseProblem(jsonError)};
         }
         const Scenario scenario = Reader(world).Read(root);
         Build(scenario, world);

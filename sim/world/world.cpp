@@ -91,8 +91,16 @@ World* CurrentWorld() {
     return g_current;
 }
 
-World::World(HostImage& image)
-    : image_(image), nextHandle_(kFirstHandle), items_(std::make_unique<WorldItems>()) {
+World::World(HostImage& image) : World(image, nullptr) {}
+
+World::World(HostImage& image, WorldArena& arena) : World(image, &arena) {}
+
+World::World(HostImage& image, WorldArena* arena)
+    : image_(image),
+      ownArena_(arena == nullptr ? std::make_unique<WorldArena>() : nullptr),
+      arena_(arena == nullptr ? *ownArena_ : *arena),
+      nextHandle_(kFirstHandle),
+      items_(std::make_unique<WorldItems>()) {
     if (GetRuntime() == Runtime::V1_10_26) {
         dataHandler_ = Allocate<host::DataHandler_1_10_26>();
     } else {

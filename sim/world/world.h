@@ -54,6 +54,8 @@ public:
     static constexpr std::uint32_t kInitialCountWord = 1;
 
     explicit World(HostImage& image);
+    // A world in memory of `arena`, which must be zeroed and outlive it.
+    World(HostImage& image, WorldArena& arena);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -364,6 +366,8 @@ public:
 private:
     enum class DisplayNameRule { FromBase, Text, None };
 
+    World(HostImage& image, WorldArena* arena);  // null: an arena of its own
+
     struct ReferenceState {
         std::uint32_t handle = 0;
         DisplayNameRule rule = DisplayNameRule::FromBase;
@@ -406,7 +410,8 @@ private:
     void PublishFiles();
 
     HostImage& image_;
-    WorldArena arena_;  // every host object of the world
+    std::unique_ptr<WorldArena> ownArena_;  // null when the arena is given
+    WorldArena& arena_;                     // every host object of the world
 
     std::map<std::uint32_t, host::Form*> formsById_;
     std::unordered_map<const void*, host::FormType> kinds_;

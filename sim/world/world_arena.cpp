@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "image/os_memory.h"
@@ -19,17 +20,28 @@ WorldArena::WorldArena() {
                      kAddress, error.c_str());
         std::abort();
     }
+    mapped_ = true;
 }
 
+WorldArena::WorldArena(WorldArena& whole, std::size_t size)
+    : base_(static_cast<std::byte*>(whole.Allocate(size))), size_(size) {}
+
 WorldArena::~WorldArena() {
-    os::Unmap(base_, kSize);
+    if (mapped_) {
+        os::Unmap(base_, kSize);
+    }
+}
+
+void WorldArena::Clear() {
+    std::memset(base_, 0, used_);
+    used_ = 0;
 }
 
 void* WorldArena::Allocate(std::size_t size) {
     const std::size_t rounded = (size + kAlignment - 1) & ~(kAlignment - 1);
-    if (rounded < size || rounded > kSize - used_) {
+    if (rounded < size || rounded > size_ - used_) {
         std::fprintf(stderr, "simulated world: the world's %zu bytes of memory are used up\n",
-                     kSize);
+                     size_);
         std::abort();
     }
     void* block = base_ + used_;

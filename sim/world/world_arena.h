@@ -19,16 +19,24 @@ public:
     static constexpr std::size_t kAlignment = 16;
 
     WorldArena();
+    // A part of `whole`, handed out by it, for a world that is replaced while its neighbours in
+    // `whole` stay. It lives no longer than `whole` and maps nothing of its own.
+    WorldArena(WorldArena& whole, std::size_t size);
     ~WorldArena();
     WorldArena(const WorldArena&) = delete;
     WorldArena& operator=(const WorldArena&) = delete;
 
     // Zeroed bytes, aligned to kAlignment; stops the process when the region is full.
     void* Allocate(std::size_t size);
+    // Zeroes what was handed out and hands it out again from the start; nothing of it may be in
+    // use.
+    void Clear();
 
 private:
     std::byte* base_ = nullptr;
+    std::size_t size_ = kSize;
     std::size_t used_ = 0;
+    bool mapped_ = false;
 };
 
 }  // namespace sim

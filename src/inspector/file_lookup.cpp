@@ -11,9 +11,11 @@ using host::form_id::kLightIndexShift;
 using host::form_id::kLoadOrderShift;
 using host::form_id::kMadeAtRunTime;
 
+#if !defined(ZEPHYRLENS_RUNTIME_1_9_4)
 // With this many regular files, the last regular slot stands for the light files.
 constexpr std::uint32_t kFullLoadOrder = 255;
 constexpr std::uint32_t kLightFilesSlot = 254;
+#endif
 
 enum class Which { First, Last };
 

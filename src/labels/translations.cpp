@@ -4,7 +4,7 @@
 
 #include "labels/label_table.h"
 #include "labels/name_tables.h"
-#include "platform/platform.h"
+#include "platform/profile_file.h"
 #include "plugin/log.h"
 
 namespace labels {
@@ -77,12 +77,13 @@ const std::array<TranslationKey, kTranslationKeyCount>& TranslationKeys() {
 void LoadTranslations() noexcept {
     try {
         auto buffer = std::make_unique<char[]>(kTranslationBufferSize);
+        const platform::ProfileFile file(kTranslationFilePath);
         for (const TranslationKey& entry : TranslationKeys()) {
             // Start empty and end with a zero whatever the lookup did, so no earlier value or
             // stray byte can leak into this key's text.
             buffer[0] = '\0';
-            platform::ReadProfileString(kTranslationSection, entry.key, entry.builtInText,
-                                        buffer.get(), kTranslationBufferSize, kTranslationFilePath);
+            file.ReadString(kTranslationSection, entry.key, entry.builtInText, buffer.get(),
+                            kTranslationBufferSize);
             buffer[kTranslationBufferSize - 1] = '\0';
             StoreTranslation(entry, buffer.get());
             LogMessage("%s=%s", entry.key, StoredText(entry));

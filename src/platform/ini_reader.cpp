@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/ansi_code_page.h"
 #include "platform/native_path.h"
 
 namespace platform {
@@ -13,13 +14,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
+bool IsBlank(char16_t c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-std::string_view TrimBlanks(std::string_view text) {
+std::u16string_view TrimBlanks(std::u16string_view text) {
     while (!text.empty() && IsBlank(text.front())) {
         text.remove_prefix(1);
     }
@@ -29,45 +28,59 @@ std::string_view TrimBlanks(std::string_view text) {
     return text;
 }
 
-// ASCII letters only: other bytes must match exactly, as in the file.
-char LowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+// Names and values are C strings to the Windows reader: a zero ends them.
+std::u16string_view UpToZero(std::u16string_view text) {
+    return text.substr(0, text.find(u'\0'));
 }
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return LowerAscii(x) == LowerAscii(y);
-           });
+// ASCII letters only: other characters must match exactly, as in the file.
+char16_t LowerAscii(char16_t c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char16_t>(c - 'A' + 'a') : c;
 }
 
-std::string_view StripMatchingQuotes(std::string_view value) {
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front()) {
-        return value.substr(1, value.size() - 2);
+std::u16string NameKey(std::u16string_view name) {
+    std::u16string key(name);
+    std::transform(key.begin(), key.end(), key.begin(), LowerAscii);
+    return key;
+}
+
+std::u16string NameKey(std::string_view name) {
+    std::u16string key;
+    for (const char c : name.substr(0, name.find('\0'))) {
+        key.push_back(LowerAscii(UnitFromAnsi(static_cast<unsigned char>(c))));
     }
-    return value;
+    return key;
 }
 
-// Splits off the next line, dropping its LF or CR LF ending.
-std::string_view NextLine(std::string_view& text) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (!line.empty() && line.back() == '\r') {
-        line.remove_suffix(1);
+// Splits off the next line, dropping its LF, CR or CR LF ending.
+std::u16string_view NextLine(std::u16string_view& text) {
+    const std::size_t end = text.find_first_of(u"\r\n");
+    const std::u16string_view line = text.substr(0, end);
+    std::size_t next = end == std::u16string_view::npos ? text.size() : end + 1;
+    if (end != std::u16string_view::npos && text[end] == '\r' && next < text.size() &&
+        text[next] == '\n') {
+        ++next;
     }
+    text.remove_prefix(next);
     return line;
 }
 
 // The name between '[' and the last ']'; none when the line has no ']', which Windows does not
 // take for a section header.
-std::optional<std::string_view> SectionName(std::string_view header) {
+std::optional<std::u16string_view> SectionName(std::u16string_view header) {
     header.remove_prefix(1);
     const std::size_t close = header.rfind(']');
-    if (close == std::string_view::npos) {
+    if (close == std::u16string_view::npos) {
         return std::nullopt;
     }
-    return TrimBlanks(header.substr(0, close));
+    return UpToZero(TrimBlanks(header.substr(0, close)));
+}
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return LowerAscii(static_cast<unsigned char>(x)) ==
+                      LowerAscii(static_cast<unsigned char>(y));
+           });
 }
 
 // Finds each component as spelled, or else the directory entry that differs only in letter
@@ -93,7 +106,7 @@ std::optional<fs::path> ResolvePathIgnoringCase(const char* path) {
              it.increment(error)) {
             std::string name = it->path().filename().string();
             // The smallest name, so that the choice between several does not depend on order.
-            if (EqualIgnoringCase(name, wanted) && (!match || name < *match)) {
+            if (EqualIgnoringAsciiCase(name, wanted) && (!match || name < *match)) {
                 match = std::move(name);
             }
         }
@@ -110,26 +123,122 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
     if (!fs::is_regular_file(path, error)) {
         return std::nullopt;
     }
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file) {
         return std::nullopt;
     }
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    std::string text(static_cast<std::size_t>(file.tellg()), '\0');
+    file.seekg(0);
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    return text;
 }
 
-std::optional<std::string> LookUpInFile(const char* section, const char* key, const char* path) {
-    if (section == nullptr || key == nullptr || path == nullptr) {
-        return std::nullopt;
+// Appends the code point `value` as one or two UTF-16 units.
+void AppendCodePoint(std::u16string& text, char32_t value) {
+    if (value < 0x10000) {
+        text.push_back(static_cast<char16_t>(value));
+        return;
     }
-    const std::optional<fs::path> resolved = ResolvePathIgnoringCase(path);
-    if (!resolved) {
-        return std::nullopt;
+    value -= 0x10000;
+    text.push_back(static_cast<char16_t>(0xD800 + (value >> 10)));
+    text.push_back(static_cast<char16_t>(0xDC00 + (value & 0x3FF)));
+}
+
+bool IsContinuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+// UTF-8 as the system decodes it: a malformed sequence becomes one U+FFFD for its lead byte,
+// for the lead and a second byte that cannot follow it, or for the bytes before a missing one.
+std::u16string DecodeUtf8(std::string_view bytes) {
+    std::u16string text;
+    text.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x80) {
+            text.push_back(lead);
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        }
+        if (length == 0 || i + 1 >= bytes.size() ||
+            !IsContinuation(static_cast<unsigned char>(bytes[i + 1]))) {
+            text.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        if (second < low || second > high) {
+            text.push_back(0xFFFD);
+            i += 2;
+            continue;
+        }
+        char32_t value = lead & (0xFF >> (length + 1));
+        std::size_t used = 0;
+        while (used < length && i + used < bytes.size() &&
+               (used == 0 || IsContinuation(static_cast<unsigned char>(bytes[i + used])))) {
+            if (used > 0) {
+                value = (value << 6) | (static_cast<unsigned char>(bytes[i + used]) & 0x3F);
+            }
+            ++used;
+        }
+        if (used < length) {
+            text.push_back(0xFFFD);
+        } else {
+            AppendCodePoint(text, value);
+        }
+        i += used;
     }
-    const std::optional<std::string> text = ReadWholeFile(*resolved);
-    if (!text) {
-        return std::nullopt;
+    return text;
+}
+
+// UTF-16 in either byte order. An odd last byte is read with a zero beside it, as the system
+// does when the memory after the file's bytes happens to hold a zero (it reads past the end).
+std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
+    std::u16string text;
+    text.reserve(bytes.size() / 2 + 1);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        text.push_back(
+            static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first));
     }
-    return FindIniValue(*text, section, key);
+    if (bytes.size() % 2 != 0) {
+        const auto last = static_cast<unsigned char>(bytes.back());
+        text.push_back(static_cast<char16_t>(bigEndian ? last << 8 : last));
+    }
+    return text;
+}
+
+// The file's text as UTF-16, read by its byte-order mark or else in the ANSI code page.
+std::u16string DecodeFileText(std::string_view bytes) {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        return DecodeUtf8(bytes.substr(3));
+    }
+    if (bytes.substr(0, 2) == "\xFF\xFE") {
+        return DecodeUtf16(bytes.substr(2), false);
+    }
+    if (bytes.substr(0, 2) == "\xFE\xFF") {
+        return DecodeUtf16(bytes.substr(2), true);
+    }
+    std::u16string text(bytes.size(), u'\0');
+    std::transform(bytes.begin(), bytes.end(), text.begin(),
+                   [](char c) { return UnitFromAnsi(static_cast<unsigned char>(c)); });
+    return text;
 }
 
 void CopyCut(std::string_view text, char* buffer, std::size_t size) {
@@ -140,37 +249,105 @@ void CopyCut(std::string_view text, char* buffer, std::size_t size) {
 
 }  // namespace
 
-std::optional<std::string> FindIniValue(std::string_view fileText, std::string_view section,
-                                        std::string_view key) {
-    if (fileText.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) {
-        fileText.remove_prefix(kUtf8ByteOrderMark.size());
-    }
-    // Only the first section of that name is searched, as Windows does.
-    enum class Place { Before, Inside, After } place = Place::Before;
-    while (!fileText.empty() && place != Place::After) {
-        const std::string_view line = TrimBlanks(NextLine(fileText));
+IniFile::IniFile(std::string_view fileText) {
+    const std::u16string text = DecodeFileText(fileText);
+    std::u16string_view rest = text;
+    Keys* current = nullptr;  // null before the first section and in a repeated one
+    while (!rest.empty()) {
+        const std::u16string_view line = TrimBlanks(NextLine(rest));
         if (line.empty() || line.front() == ';') {
             continue;
         }
         if (line.front() == '[') {
-            if (const std::optional<std::string_view> name = SectionName(line)) {
-                if (place == Place::Inside) {
-                    place = Place::After;
-                } else if (EqualIgnoringCase(*name, section)) {
-                    place = Place::Inside;
-                }
+            if (const std::optional<std::u16string_view> name = SectionName(line)) {
+                const auto [section, isNew] = sections_.try_emplace(NameKey(*name));
+                current = isNew ? &section->second : nullptr;
             }
             continue;
         }
-        const std::size_t equals = line.find('=');
-        if (place != Place::Inside || equals == std::string_view::npos) {
+        if (current == nullptr) {
             continue;
         }
-        if (EqualIgnoringCase(TrimBlanks(line.substr(0, equals)), key)) {
-            return std::string(StripMatchingQuotes(TrimBlanks(line.substr(equals + 1))));
+        const std::size_t equals = line.find('=');
+        const std::u16string name = NameKey(UpToZero(TrimBlanks(line.substr(0, equals))));
+        if (equals == std::u16string_view::npos) {
+            current->try_emplace(name);
+        } else {
+            current->try_emplace(name, std::u16string(TrimBlanks(line.substr(equals + 1))));
         }
     }
-    return std::nullopt;
+}
+
+bool IniFile::CopyValue(std::string_view section, std::string_view key, char* buffer,
+                        std::size_t size) const {
+    const auto foundSection = sections_.find(NameKey(section));
+    if (foundSection == sections_.end()) {
+        return false;
+    }
+    const auto foundKey = foundSection->second.find(NameKey(key));
+    if (foundKey == foundSection->second.end() || !foundKey->second) {
+        return false;
+    }
+    std::u16string_view value = UpToZero(*foundKey->second);
+    // One quote is dropped from the front when the value ends in the same quote; the one at the
+    // end goes as the buffer's last character once the value fits, so a value that fills the
+    // buffer exactly loses its last real character instead.
+    bool quoted = false;
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
+        quoted = true;
+        value.remove_prefix(1);
+    }
+    std::size_t length = std::min(value.size(), size - 1);
+    if (quoted && size >= value.size() && length > 0) {
+        --length;
+    }
+    std::transform(value.begin(), value.begin() + static_cast<std::ptrdiff_t>(length), buffer,
+                   AnsiFromUnit);
+    buffer[length] = '\0';
+    return true;
+}
+
+std::optional<IniFile> ReadIniFile(const char* path) {
+    if (path == nullptr) {
+        return std::nullopt;
+    }
+    const std::optional<fs::path> resolved = ResolvePathIgnoringCase(path);
+    if (!resolved) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> text = ReadWholeFile(*resolved);
+    if (!text) {
+        return std::nullopt;
+    }
+    return IniFile(*text);
+}
+
+std::optional<std::string> FindIniValue(std::string_view fileText, std::string_view section,
+                                        std::string_view key) {
+    const IniFile file(fileText);
+    std::string buffer(fileText.size() + 2, '\0');
+    if (!file.CopyValue(section, key, buffer.data(), buffer.size())) {
+        return std::nullopt;
+    }
+    buffer.resize(std::strlen(buffer.c_str()));
+    return buffer;
+}
+
+void ReadIniString(const IniFile* file, const char* section, const char* key, const char* fallback,
+                   char* buffer, std::size_t size) noexcept {
+    if (buffer == nullptr || size == 0) {
+        return;
+    }
+    const std::string_view fallbackText = fallback != nullptr ? fallback : "";
+    try {
+        if (file == nullptr || section == nullptr || key == nullptr ||
+            !file->CopyValue(section, key, buffer, size)) {
+            CopyCut(fallbackText, buffer, size);
+        }
+    } catch (...) {
+        CopyCut(fallbackText, buffer, size);
+    }
 }
 
 void ReadIniString(const char* section, const char* key, const char* fallback, char* buffer,
@@ -178,12 +355,11 @@ void ReadIniString(const char* section, const char* key, const char* fallback, c
     if (buffer == nullptr || size == 0) {
         return;
     }
-    const std::string_view fallbackText = fallback != nullptr ? fallback : "";
     try {
-        const std::optional<std::string> value = LookUpInFile(section, key, path);
-        CopyCut(value ? std::string_view(*value) : fallbackText, buffer, size);
+        const std::optional<IniFile> file = ReadIniFile(path);
+        ReadIniString(file ? &*file : nullptr, section, key, fallback, buffer, size);
     } catch (...) {
-        CopyCut(fallbackText, buffer, size);
+        CopyCut(fallback != nullptr ? fallback : "", buffer, size);
     }
 }
 

@@ -1,28 +1,57 @@
 #pragma once
-// A profile-file (INI) lookup that behaves like the Windows one on ordinary files, for builds
-// that have no such function.
+// A profile-file (INI) reader that gives what the Windows one gives, for builds that have no
+// such function.
 //
-// Section and key names match regardless of letter case; blanks around names and values are
-// dropped; one pair of matching quotes around a value is removed; lines starting with ';' are
-// comments; the first occurrence of a key wins; a line without '=' holds no key. The value is
-// otherwise taken byte for byte.
+// The text is read as the ANSI code page (1252), or as UTF-8 or UTF-16 after the matching
+// byte-order mark; values come back in the ANSI code page, with '?' for what it cannot hold.
+// Lines end at LF, CR or CR LF. Section and key names match regardless of ASCII letter case,
+// end at a zero byte and lose the blanks (space, tab, LF, VT, FF, CR) around them; a value loses
+// them too and ends at a zero byte. One pair of matching quotes around a value is removed.
+// Lines starting with ';' are comments. Only the first section of a name is searched, and in it
+// the first line of a key wins, even when that line has no '=' and so holds no value.
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace platform {
 
-// The value of `key` in the section(s) named `section` of an INI file's text, or nothing.
+// An INI file's text, parsed once for any number of lookups.
+class IniFile {
+public:
+    explicit IniFile(std::string_view fileText);
+
+    // Copies the value of `key` in the section named `section` into `buffer` as the Windows
+    // reader does (at most size - 1 characters and a zero byte) and returns true; returns false
+    // and leaves `buffer` alone when there is no such value. `size` must not be 0.
+    bool CopyValue(std::string_view section, std::string_view key, char* buffer,
+                   std::size_t size) const;
+
+private:
+    // Names with ASCII letters lowered; a key without '=' maps to no value.
+    using Keys = std::unordered_map<std::u16string, std::optional<std::u16string>>;
+    std::unordered_map<std::u16string, Keys> sections_;
+};
+
+// The file at `path`, read and parsed; nothing when it is missing or unreadable. `path` may use
+// '\' separators, and a component whose letter case differs from the one on disk is still found.
+std::optional<IniFile> ReadIniFile(const char* path);
+
+// The value of `key` in section `section` of an INI file's text as a buffer without limit would
+// receive it, or nothing.
 std::optional<std::string> FindIniValue(std::string_view fileText, std::string_view section,
                                         std::string_view key);
 
 // Reads `key` from the file at `path` into `buffer`: the value, or `fallback` when the file,
 // section or key is missing, cut to size - 1 characters and ended with a zero byte (size 0
-// writes nothing). `path` may use '\' separators, and a component whose letter case differs
-// from the one on disk is still found.
+// writes nothing).
 void ReadIniString(const char* section, const char* key, const char* fallback, char* buffer,
                    std::size_t size, const char* path) noexcept;
+
+// The same from a file already read (null: the file is missing).
+void ReadIniString(const IniFile* file, const char* section, const char* key, const char* fallback,
+                   char* buffer, std::size_t size) noexcept;
 
 }  // namespace platform

@@ -23,6 +23,7 @@
 #include "platform/native_path.h"
 #include "platform/platform.h"
 #include "platform/posix_mappings.h"
+#include "platform/profile_file.h"
 
 namespace platform {
 namespace {
@@ -101,6 +102,27 @@ int ShowMessageBox(void* owner, const char* text, const char* caption, unsigned 
 void ReadProfileString(const char* section, const char* key, const char* fallback, char* buffer,
                        std::size_t size, const char* path) {
     ReadIniString(section, key, fallback, buffer, size, path);
+}
+
+// The file as parsed when opened; nothing when it could not be read.
+struct ProfileFile::Contents {
+    std::optional<IniFile> file;
+};
+
+ProfileFile::ProfileFile(const char* path) : contents_(std::make_unique<Contents>()) {
+    try {
+        contents_->file = ReadIniFile(path);
+    } catch (...) {
+        contents_->file.reset();  // as a missing file: every key keeps its fallback
+    }
+}
+
+ProfileFile::~ProfileFile() = default;
+
+void ProfileFile::ReadString(const char* section, const char* key, const char* fallback,
+                             char* buffer, std::size_t size) const {
+    ReadIniString(contents_->file ? &*contents_->file : nullptr, section, key, fallback, buffer,
+                  size);
 }
 
 std::uint32_t CurrentThreadId() {

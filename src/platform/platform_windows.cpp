@@ -6,8 +6,10 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <string>
 
 #include "platform/platform.h"
+#include "platform/profile_file.h"
 
 namespace platform {
 
@@ -44,6 +46,21 @@ int ShowMessageBox(void* owner, const char* text, const char* caption, unsigned 
 void ReadProfileString(const char* section, const char* key, const char* fallback, char* buffer,
                        std::size_t size, const char* path) {
     GetPrivateProfileStringA(section, key, fallback, buffer, static_cast<DWORD>(size), path);
+}
+
+// Only the path: the system reads the file at each lookup.
+struct ProfileFile::Contents {
+    std::string path;
+};
+
+ProfileFile::ProfileFile(const char* path)
+    : contents_(std::make_unique<Contents>(Contents{path != nullptr ? path : ""})) {}
+
+ProfileFile::~ProfileFile() = default;
+
+void ProfileFile::ReadString(const char* section, const char* key, const char* fallback,
+                             char* buffer, std::size_t size) const {
+    ReadProfileString(section, key, fallback, buffer, size, contents_->path.c_str());
 }
 
 std::uint32_t CurrentThreadId() {

@@ -38,15 +38,6 @@ const char* FormTypeText(const host::Form& form) {
     return labels::FormTypeName(static_cast<std::uint32_t>(form.formType));
 }
 
-// An armour addon has no inventory description of its own: its name, ID and type stand for it.
-void AddArmorAddonLines(GFxValue* list, GFxMovieView* movie, TextBuffer& text, host::Form* item) {
-    const auto add = [&](const char* line) { AddInfoLine(list, movie, line, kFilterStandard); };
-    add(text.Format("%s: %s", LabelText(Label::EXTRAINFO_NAME),
-                    FullNameOrMissing(host::game::FullNameOf(item))));
-    add(text.Format("%s: %08X", LabelText(Label::EXTRAINFO_ID), item->formId));
-    add(text.Format("%s: %s", LabelText(Label::EXTRAINFO_TYPE), FormTypeText(*item)));
-}
-
 void AppendEquippedItem(GFxValue* list, GFxMovieView* movie, TextBuffer& text, host::Actor* actor,
                         host::Form* item, std::size_t slot) {
     const host::FullNameComponent* fullName = host::game::FullNameOf(item);
@@ -59,7 +50,8 @@ void AppendEquippedItem(GFxValue* list, GFxMovieView* movie, TextBuffer& text, h
 
     GFxValue sub = NewList(movie);
     if (item->formType == host::FormType::ArmorAddon) {
-        AddArmorAddonLines(&sub, movie, text, item);
+        // An armour addon has no inventory description: its name, ID and type stand for it.
+        AppendItemIdentity(&sub, movie, text, item);
     } else {
         AppendItemDetails(&sub, movie, actor, item);
     }

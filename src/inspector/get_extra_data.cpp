@@ -11,6 +11,7 @@
 #include "host/ui_operations.h"
 #include "inspector/call_trace.h"
 #include "inspector/file_lookup.h"
+#include "inspector/float_conversion.h"
 #include "inspector/info_entry.h"
 #include "inspector/sections.h"
 #include "inspector/selected_reference.h"
@@ -26,15 +27,6 @@ using labels::LabelText;
 
 // The actor value shown as "AP", when the game has it as an actor value.
 constexpr std::uint32_t kActionPointsFormId = 0x2D5;
-
-// Cut toward zero. A value no int holds (NaN included) reads as the game's own conversion gives
-// it, the lowest int, instead of being undefined.
-int TruncatedToInt(float value) {
-    if (!(value > -2147483649.0f && value < 2147483648.0f)) {
-        return INT32_MIN;
-    }
-    return static_cast<int>(value);
-}
 
 class ActorDescription {
 public:
@@ -78,12 +70,13 @@ public:
             Number(Label::EXTRAINFO_MAXLEVEL, data.maxLevel);
         }
         const host::ActorValueInfo* health = host::game::WellKnownActorValues()->health;
-        Add(text_.Format("HP: %d", TruncatedToInt(host::game::CurrentActorValue(actor_, health))));
+        Add(text_.Format("HP: %d",
+                         inspector::TruncatedToInt(host::game::CurrentActorValue(actor_, health))));
         const host::Form* actionPoints = host::game::FormFromID(kActionPointsFormId);
         if (actionPoints != nullptr && actionPoints->formType == host::FormType::ActorValue) {
             const auto* value = reinterpret_cast<const host::ActorValueInfo*>(actionPoints);
-            Add(text_.Format("AP: %d",
-                             TruncatedToInt(host::game::CurrentActorValue(actor_, value))));
+            Add(text_.Format(
+                "AP: %d", inspector::TruncatedToInt(host::game::CurrentActorValue(actor_, value))));
         }
         Text(Label::EXTRAINFO_UNIQUE, inspector::TruthText(flag(Npc::kFlagUnique)));
         Text(Label::EXTRAINFO_ESSENTIAL, inspector::TruthText(flag(Npc::kFlagEssential)));

@@ -1,13 +1,12 @@
 #include "inspector/item_details.h"
 
-#include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "host/game_functions.h"
 #include "host/item_functions.h"
 #include "host/pooled_string_text.h"
 #include "host/spin_lock.h"
+#include "inspector/float_conversion.h"
 #include "inspector/info_entry.h"
 #include "inspector/shown_text.h"
 #include "labels/label_table.h"
@@ -19,22 +18,8 @@ namespace {
 using labels::Label;
 using labels::LabelText;
 
-// Record weapon types up to this one are unarmed and melee; above it they shoot or are thrown.
-constexpr std::uint32_t kLastMeleeWeaponType = 6;
 // Charge is shown out of this.
 constexpr std::int32_t kFullCharge = 100;
-
-// The value cut toward zero. What has no 32-bit value (NaN, out of range) gives the processor's
-// "integer indefinite", INT32_MIN, as the truncating conversion of the game's own code does;
-// a plain C++ conversion would be undefined there.
-std::int32_t TruncateToInt32(float value) {
-    constexpr double kLimit = 2147483648.0;  // 2^31
-    const double truncated = std::trunc(static_cast<double>(value));
-    if (!(truncated > -kLimit - 1.0 && truncated < kLimit)) {
-        return std::numeric_limits<std::int32_t>::min();
-    }
-    return static_cast<std::int32_t>(truncated);
-}
 
 void AddLine(ItemDetailsContext& context, const char* text) {
     AddInfoLine(context.list, context.movie, text, kFilterStandard);
@@ -123,7 +108,8 @@ void AddWeaponLines(ItemDetailsContext& context, host::InventoryStack* stack,
     }
 
     const auto* weapon = reinterpret_cast<const host::Weapon*>(context.item);
-    if (static_cast<std::uint32_t>(weapon->instance.weaponType) > kLastMeleeWeaponType) {
+    if (static_cast<std::uint32_t>(weapon->instance.weaponType) >
+        static_cast<std::uint32_t>(host::kLastMeleeWeaponType)) {
         const float speed = host::game::WeaponRangedSpeed(context.item, instance);
         AddLine(context, text.Format("%s: %.2f", LabelText(Label::EQUIPMENTINFO_SPEED),
                                      static_cast<double>(speed)));
@@ -156,7 +142,7 @@ void AddArmorLines(ItemDetailsContext& context, host::InventoryStack* stack,
         const std::int32_t maximum = host::game::ArmorMaxCondition(context.item, instance);
         const std::int32_t current =
             stack->extraData != nullptr
-                ? TruncateToInt32(host::game::StackCondition(stack->extraData, context.item))
+                ? TruncatedToInt(host::game::StackCondition(stack->extraData, context.item))
                 : maximum;
         AddLine(context,
                 context.text->Format("%s: %d/%d", LabelText(Label::EQUIPMENTINFO_HEALTH),
@@ -194,18 +180,24 @@ void AddKindLines(ItemDetailsContext& context, host::InventoryStack* stack,
     }
 }
 
-// Name, ID, type and base weight, for an item the actor does not carry.
+// Its name, ID and type and its base weight, for an item the actor does not carry.
 void AddPlainLines(GFxValue* list, GFxMovieView* movie, TextBuffer& text, host::Form* item) {
+    AppendItemIdentity(list, movie, text, item);
+    AddInfoLine(list, movie,
+                text.Format("%s: %.2f", LabelText(Label::EQUIPMENTINFO_WEIGHT),
+                            static_cast<double>(host::game::ItemBaseWeight(item, nullptr))),
+                kFilterStandard);
+}
+
+}  // namespace
+
+void AppendItemIdentity(GFxValue* list, GFxMovieView* movie, TextBuffer& text, host::Form* item) {
     const auto add = [&](const char* line) { AddInfoLine(list, movie, line, kFilterStandard); };
     add(text.Format("%s: %s", LabelText(Label::EXTRAINFO_NAME),
                     FullNameOrMissing(host::game::FullNameOf(item))));
     add(text.Format("%s: %08X", LabelText(Label::EXTRAINFO_ID), item->formId));
     add(text.Format("%s: %s", LabelText(Label::EXTRAINFO_TYPE), FormTypeText(*item)));
-    add(text.Format("%s: %.2f", LabelText(Label::EQUIPMENTINFO_WEIGHT),
-                    static_cast<double>(host::game::ItemBaseWeight(item, nullptr))));
 }
-
-}  // namespace
 
 bool DescribeEquippedStack(ItemDetailsContext& context, host::InventoryStack* stack) {
     if ((stack->flags & host::InventoryStack::kEquippedMask) == 0) {

@@ -19,6 +19,9 @@ struct ItemDetailsContext {
     host::Actor* actor;
 };
 
+// Appends the item's name (its record's, or the missing value), ID and record type.
+void AppendItemIdentity(GFxValue* list, GFxMovieView* movie, TextBuffer& text, host::Form* item);
+
 // Appends the item's lines to `list`: from the first equipped stack of each inventory entry that
 // holds the item, nothing when no stack of it is equipped, and four plain lines when the actor
 // does not carry it at all.

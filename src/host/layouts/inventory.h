@@ -90,6 +90,9 @@ enum class WeaponType : std::uint8_t {
     Mine = 11,
 };
 
+// Types up to this one are unarmed and melee; above it they shoot or are thrown.
+inline constexpr WeaponType kLastMeleeWeaponType = WeaponType::TwoHandAxe;
+
 struct WeaponInstanceData {
     InstanceData header;
     std::uint8_t unknown10[0x58];

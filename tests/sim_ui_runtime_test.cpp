@@ -215,6 +215,29 @@ TEST_P(UiRuntimeTest, ReleasesThatAreNotTheCallersAreReported) {
     }
 }
 
+// A runtime that keeps no records (a benchmark's) forgets a value when it dies, with what it held,
+// and records no calls; a late release is still a misuse, of a handle it no longer knows.
+TEST_P(UiRuntimeTest, WithoutRecordsADeadValueIsForgottenAndALateReleaseStillSeen) {
+    ui_.KeepRecords(false);
+    GFxValue list = CreateArray();
+    const sim::UiNodeId entry = AddLine(&list, "forgotten");
+    const sim::UiNodeId listId = ui_.NodeOf(list);
+    GFxValue late = list;
+
+    Release(&list);
+
+    EXPECT_FALSE(ui_.IsAlive(listId));
+    EXPECT_FALSE(ui_.IsAlive(entry));
+    EXPECT_EQ(ui_.ReferenceCount(entry), 0);
+    EXPECT_TRUE(ui_.SetMemberCalls().empty());
+    EXPECT_TRUE(ui_.Audit().Clean()) << ui_.Audit().Describe();
+
+    ReleaseKeeping(&late);
+    const sim::UiAudit audit = ui_.Audit();
+    ASSERT_EQ(audit.misuses.size(), 1u) << audit.Describe();
+    EXPECT_NE(audit.misuses[0].find("unknown handle"), std::string::npos) << audit.misuses[0];
+}
+
 TEST_P(UiRuntimeTest, SetMemberRecordsTheDisplayObjectFlagAndFlagsOneThatDoesNotMatch) {
     struct Case {
         bool displayObject;

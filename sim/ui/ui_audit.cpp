@@ -51,6 +51,9 @@ std::string UiAudit::Describe() const {
 UiAudit UiRuntime::Audit() const {
     std::unordered_map<const UiNode*, std::int32_t> parentHolds;
     for (const auto& node : nodes_) {
+        if (node == nullptr) {
+            continue;  // forgotten when it died
+        }
         if (!node->alive) {
             continue;
         }
@@ -70,6 +73,9 @@ UiAudit UiRuntime::Audit() const {
     std::unordered_map<const UiNode*, std::string> paths;
     std::deque<const UiNode*> queue;
     for (const auto& node : nodes_) {
+        if (node == nullptr) {
+            continue;  // forgotten when it died
+        }
         if (node->testHolds > 0) {
             paths[node.get()] = node->label;
             queue.push_back(node.get());
@@ -95,6 +101,9 @@ UiAudit UiRuntime::Audit() const {
 
     UiAudit audit;
     for (const auto& node : nodes_) {
+        if (node == nullptr) {
+            continue;  // forgotten when it died
+        }
         const auto parents = parentHolds.find(node.get());
         UiNodeReport report;
         report.node = node->id;

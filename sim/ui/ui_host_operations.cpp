@@ -195,7 +195,10 @@ bool UiRuntime::InvokePath(void* root, const char* path, GFxValue* result, const
     if (path == nullptr) {
         Misuse("invoke without a path");
     }
-    invokeCalls_.push_back({&movie->view, path != nullptr ? path : "", ReadValues(args, argCount)});
+    if (keepRecords_) {
+        invokeCalls_.push_back(
+            {&movie->view, path != nullptr ? path : "", ReadValues(args, argCount)});
+    }
     if (result != nullptr) {
         *result = GFxValue{};
     }
@@ -226,19 +229,24 @@ bool UiRuntime::SetProperty(void* objectInterface, void* object, const char* nam
     if (target == nullptr) {
         return false;
     }
-    setMemberCalls_.push_back({target->id, name != nullptr ? name : "", isDisplayObject,
-                               value != nullptr ? Read(*value) : UiTree{}});
-    const std::string where = "ValueSetProperty " + Quoted(name) + " on #" +
-                              std::to_string(target->id) + " (" + KindName(target->kind) + ")";
+    if (keepRecords_) {
+        setMemberCalls_.push_back({target->id, name != nullptr ? name : "", isDisplayObject,
+                                   value != nullptr ? Read(*value) : UiTree{}});
+    }
+    // Named only in a misuse's message.
+    const auto where = [&] {
+        return "ValueSetProperty " + Quoted(name) + " on #" + std::to_string(target->id) + " (" +
+               KindName(target->kind) + ")";
+    };
     if (name == nullptr || !IsObjectKind(target->kind)) {
-        Misuse(where + ": no name, or not an object");
+        Misuse(where() + ": no name, or not an object");
         return false;
     }
     if (isDisplayObject != (target->kind == UiKind::DisplayObject)) {
-        Misuse(where + " with the display-object flag " + (isDisplayObject ? "set" : "clear"));
+        Misuse(where() + " with the display-object flag " + (isDisplayObject ? "set" : "clear"));
     }
     GFxValue stored{};
-    if (!TakeValue(value, target->movie, where.c_str(), &stored)) {
+    if (!TakeValue(value, target->movie, where, &stored)) {
         return false;
     }
     for (auto& [memberName, memberValue] : target->members) {
@@ -258,13 +266,13 @@ bool UiRuntime::Append(void* objectInterface, void* array, const GFxValue* value
     if (target == nullptr) {
         return false;
     }
-    const std::string where = "ValueAppend on #" + std::to_string(target->id);
+    const auto where = [&] { return "ValueAppend on #" + std::to_string(target->id); };
     if (target->kind != UiKind::Array) {
-        Misuse(where + ", which is not an array");
+        Misuse(where() + ", which is not an array");
         return false;
     }
     GFxValue stored{};
-    if (!TakeValue(value, target->movie, where.c_str(), &stored)) {
+    if (!TakeValue(value, target->movie, where, &stored)) {
         return false;
     }
     target->elements.push_back(stored);

@@ -205,11 +205,11 @@ UiNodeId UiRuntime::NodeOf(const GFxValue& value) const {
 }
 
 std::int32_t UiRuntime::ReferenceCount(UiNodeId node) const {
-    return node >= 1 && node <= nodes_.size() ? nodes_[node - 1]->count : 0;
+    return node >= 1 && node <= nodes_.size() && nodes_[node - 1] ? nodes_[node - 1]->count : 0;
 }
 
 bool UiRuntime::IsAlive(UiNodeId node) const {
-    return node >= 1 && node <= nodes_.size() && nodes_[node - 1]->alive;
+    return node >= 1 && node <= nodes_.size() && nodes_[node - 1] && nodes_[node - 1]->alive;
 }
 
 host::ui::FunctionHandler* UiRuntime::HandlerOf(const GFxValue& function) const {
@@ -343,10 +343,10 @@ GFxValue UiRuntime::ValueOf(const UiNode* node) const {
 
 // Makes `value` fit to be held by a parent on `movie`: a managed value gains the parent's
 // reference; a plain string is copied into a string of the movie's own, as the host copies it.
-bool UiRuntime::TakeValue(const GFxValue* value, UiMovie* movie, const char* operation,
-                          GFxValue* stored) {
+bool UiRuntime::TakeValue(const GFxValue* value, UiMovie* movie,
+                          const std::function<std::string()>& operation, GFxValue* stored) {
     if (value == nullptr) {
-        Misuse(std::string(operation) + " without a value");
+        Misuse(operation() + " without a value");
         return false;
     }
     const std::uint32_t code = TypeCode(*value);
@@ -363,14 +363,14 @@ bool UiRuntime::TakeValue(const GFxValue* value, UiMovie* movie, const char* ope
             stored->objectInterface = nullptr;
             return true;
         }
-        Misuse(std::string(operation) + " with a plain value of type " +
+        Misuse(operation() + " with a plain value of type " +
                std::to_string(value->type));
         return false;
     }
     UiNode* node = NodeOfValue(*value);
     if (node == nullptr || !node->alive || node->movie != movie ||
         value->objectInterface != &movie->objectInterface) {
-        Misuse(std::string(operation) + " with a value that is unknown, released or another " +
+        Misuse(operation() + " with a value that is unknown, released or another " +
                "movie's");
         return false;
     }
@@ -399,7 +399,7 @@ void UiRuntime::DropStored(const GFxValue& stored) {
     }
 }
 
-// Dead nodes keep their content for reports, but hold nothing any more.
+// Dead nodes keep their content for reports, but hold nothing any more; without records they go.
 void UiRuntime::Die(UiNode* node) {
     node->alive = false;
     if (node->handler != nullptr && --node->handler->refCount <= 0) {
@@ -412,6 +412,10 @@ void UiRuntime::Die(UiNode* node) {
     }
     for (const GFxValue& element : node->elements) {
         DropStored(element);
+    }
+    if (!keepRecords_) {
+        handles_.erase(node->Handle());
+        nodes_[node->id - 1].reset();
     }
 }
 

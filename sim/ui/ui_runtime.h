@@ -102,6 +102,11 @@ public:
     host::ui::FunctionHandler* HandlerOf(const GFxValue& function) const;
     void* UserDataOf(const GFxValue& function) const;
 
+    // The runtime keeps a record of the calls below and of every value that died, for the
+    // audit. A long run that makes millions of values, such as a benchmark, turns that off: a dead
+    // value is then forgotten at once (a late release of it is a release of an unknown handle,
+    // or of a new value made at the same place), and no calls are recorded.
+    void KeepRecords(bool keep) { keepRecords_ = keep; }
     const std::vector<UiSetMemberCall>& SetMemberCalls() const { return setMemberCalls_; }
     const std::vector<UiMethodCall>& MethodCalls() const { return methodCalls_; }
     const std::vector<UiInvokeCall>& InvokeCalls() const { return invokeCalls_; }
@@ -134,7 +139,9 @@ private:
     UiNode* NodeOfValue(const GFxValue& value) const;
     UiNode* TargetOf(void* objectInterface, void* handle, const char* operation);
     GFxValue ValueOf(const UiNode* node) const;
-    bool TakeValue(const GFxValue* value, UiMovie* movie, const char* operation, GFxValue* stored);
+    // `operation` names the operation in a misuse's message.
+    bool TakeValue(const GFxValue* value, UiMovie* movie,
+                   const std::function<std::string()>& operation, GFxValue* stored);
     void AddReference(UiNode* node);
     void DropReference(UiNode* node);
     void DropStored(const GFxValue& stored);
@@ -153,6 +160,7 @@ private:
     std::vector<UiMethodCall> methodCalls_;
     std::vector<UiInvokeCall> invokeCalls_;
     std::vector<std::string> misuses_;
+    bool keepRecords_ = true;
 };
 
 }  // namespace sim

@@ -1,8 +1,9 @@
 // Lists the actor values the actor stores under their header: one entry per name, in byte order
 // of the names, each opening into its kind, ID, stored and current values and file.
 
-#include <map>
-#include <string>
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "host/game_functions.h"
 #include "inspector/info_entry.h"
@@ -19,14 +20,24 @@ using labels::Label;
 using labels::LabelText;
 
 struct ActorValueRecord {
+    const char* name;  // the game's text, which outlives the call
     const host::ActorValueInfo* form;
     float baseValue;  // what the actor stores
     float currentValue;
 };
 
-// std::string orders its bytes as unsigned values, a prefix first: upper case before lower case,
-// and the empty name before every other.
-using ActorValueMap = std::map<std::string, ActorValueRecord>;
+// One record per name in byte order of the names, as a map by name would hold them: bytes
+// compare as unsigned values, a prefix first (upper case before lower case, the empty name
+// before every other), and the first record of a name wins. Kept in one array, sorted once.
+using ActorValueList = std::vector<ActorValueRecord>;
+
+bool NameBefore(const ActorValueRecord& a, const ActorValueRecord& b) {
+    return std::strcmp(a.name, b.name) < 0;
+}
+
+bool SameName(const ActorValueRecord& a, const ActorValueRecord& b) {
+    return std::strcmp(a.name, b.name) == 0;
+}
 
 const char* NonEmptyOrNull(const char* text) {
     return text != nullptr && *text != '\0' ? text : nullptr;
@@ -40,9 +51,10 @@ const char* ActorValueName(const host::ActorValueInfo* actorValue) {
     return actorValue->storedName != nullptr ? actorValue->storedName : "";
 }
 
-ActorValueMap CollectActorValues(host::Actor* actor) {
-    ActorValueMap values;
+ActorValueList CollectActorValues(host::Actor* actor) {
+    ActorValueList values;
     const host::HostArray<host::StoredActorValue>& stored = actor->actorValues;
+    values.reserve(stored.count);
     for (std::uint32_t index = 0; index < stored.count; ++index) {
         const host::StoredActorValue& pair = stored.elements[index];
         const host::Form* form = host::game::FormFromID(pair.actorValueFormId);
@@ -55,20 +67,22 @@ ActorValueMap CollectActorValues(host::Actor* actor) {
         if (pair.value == 0.0f && current == 0.0f) {
             continue;
         }
-        values.emplace(ActorValueName(actorValue),
-                       ActorValueRecord{actorValue, pair.value, current});
+        values.push_back({ActorValueName(actorValue), actorValue, pair.value, current});
     }
+    // Stable, so the first record of a name stays the first of its run and is the one kept.
+    std::stable_sort(values.begin(), values.end(), NameBefore);
+    values.erase(std::unique(values.begin(), values.end(), SameName), values.end());
     return values;
 }
 
 void AppendActorValue(GFxValue* list, GFxMovieView* movie, TextBuffer& text,
-                      const std::string& name, const ActorValueRecord& record) {
+                      const ActorValueRecord& record) {
     GFxValue entry = NewEntry(movie);
-    SetStringMember(&entry, movie, "text", text.Format("%s", name.c_str()));
+    SetStringMember(&entry, movie, "text", text.Format("%s", record.name));
     SetFilterFlag(&entry, kFilterStandard);
     GFxValue sub = NewList(movie);
     const auto add = [&](const char* line) { AddInfoLine(&sub, movie, line, kFilterStandard); };
-    add(text.Format("%s: %s", LabelText(Label::EXTRAINFO_NAME), name.c_str()));
+    add(text.Format("%s: %s", LabelText(Label::EXTRAINFO_NAME), record.name));
     add(text.Format("%s: %s", LabelText(Label::AVINFO_TYPE),
                     labels::ActorValueTypeName(static_cast<std::uint32_t>(record.form->kind))));
     add(text.Format("%s: %08X", LabelText(Label::EXTRAINFO_ID), record.form->form.formId));
@@ -90,14 +104,14 @@ void AppendActorValuesSection(GFxValue* header, GFxMovieView* movie, host::Refer
         return;
     }
     TextBuffer text;
-    const ActorValueMap values = CollectActorValues(reinterpret_cast<host::Actor*>(reference));
+    const ActorValueList values = CollectActorValues(reinterpret_cast<host::Actor*>(reference));
     if (values.empty()) {
         return;
     }
     GFxValue list = NewList(movie);
-    for (const auto& [name, record] : values) {
+    for (const ActorValueRecord& record : values) {
         ++*count;
-        AppendActorValue(&list, movie, text, name, record);
+        AppendActorValue(&list, movie, text, record);
     }
     AttachSubList(header, &list);
 }

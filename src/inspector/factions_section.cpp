@@ -2,8 +2,9 @@
 // the base form's own list, one entry per faction, each opening into ID, name, rank, merchant data
 // and file.
 
+#include <algorithm>
 #include <cstdint>
-#include <map>
+#include <vector>
 
 #include "host/game_functions.h"
 #include "inspector/info_entry.h"
@@ -18,18 +19,32 @@ namespace {
 using labels::Label;
 using labels::LabelText;
 
-// Factions by the address of their form, each with the first rank seen for it.
-class FactionRankMap {
+// Factions in order of the address of their form, each with the first rank seen for it: what a
+// map by address would hold, kept in one array and sorted once.
+class FactionRankList {
 public:
-    // A faction already in the map keeps its rank. A pair without a faction is not expected in
-    // the game's lists; it names nothing to list, so it is left out.
+    explicit FactionRankList(std::size_t expected) { ranks_.reserve(expected); }
+
+    // A pair without a faction is not expected in the game's lists; it names nothing to list,
+    // so it is left out.
     void Insert(const host::HostArray<host::FactionRank>& pairs) {
         for (std::uint32_t index = 0; index < pairs.count; ++index) {
             const host::FactionRank& pair = pairs.elements[index];
             if (pair.faction != nullptr) {
-                ranks_.try_emplace(pair.faction, pair.rank);
+                ranks_.push_back({pair.faction, pair.rank});
             }
         }
+    }
+
+    // Stable, so a faction already inserted keeps its rank: the first of its run is kept.
+    void Sort() {
+        std::stable_sort(ranks_.begin(), ranks_.end(), [](const Entry& a, const Entry& b) {
+            return Address(a.faction) < Address(b.faction);
+        });
+        ranks_.erase(
+            std::unique(ranks_.begin(), ranks_.end(),
+                        [](const Entry& a, const Entry& b) { return a.faction == b.faction; }),
+            ranks_.end());
     }
 
     std::size_t Size() const { return ranks_.size(); }
@@ -37,12 +52,14 @@ public:
     auto end() const { return ranks_.end(); }
 
 private:
-    struct ByAddress {
-        bool operator()(const host::Faction* a, const host::Faction* b) const {
-            return reinterpret_cast<std::uintptr_t>(a) < reinterpret_cast<std::uintptr_t>(b);
-        }
+    struct Entry {
+        host::Faction* faction;
+        std::int8_t rank;
     };
-    std::map<host::Faction*, std::int8_t, ByAddress> ranks_;
+    static std::uintptr_t Address(const host::Faction* faction) {
+        return reinterpret_cast<std::uintptr_t>(faction);
+    }
+    std::vector<Entry> ranks_;
 };
 
 const char* FactionName(host::Faction* faction) {
@@ -91,15 +108,19 @@ void AppendFactionsSection(GFxValue* header, GFxMovieView* movie, host::Referenc
         return;
     }
     TextBuffer text;
-    FactionRankMap ranks;
+    const host::ExtraFactionChanges* changes = FactionChangesOf(reference);
+    // The reference's own base, not the one a leveled list chose; an actor's base is an NPC.
+    const auto* base = reinterpret_cast<const host::Npc*>(reference->baseForm);
+    FactionRankList ranks((changes != nullptr ? changes->changes.count : 0) +
+                          (base != nullptr ? base->baseData.factions.count : 0));
     // Run-time changes first, so that they win over the base form's ranks.
-    if (const host::ExtraFactionChanges* changes = FactionChangesOf(reference)) {
+    if (changes != nullptr) {
         ranks.Insert(changes->changes);
     }
-    // The reference's own base, not the one a leveled list chose; an actor's base is an NPC.
-    if (const auto* base = reinterpret_cast<const host::Npc*>(reference->baseForm)) {
+    if (base != nullptr) {
         ranks.Insert(base->baseData.factions);
     }
+    ranks.Sort();
     *count = static_cast<std::int32_t>(ranks.Size());
 
     GFxValue list = NewList(movie);

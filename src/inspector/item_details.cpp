@@ -180,6 +180,22 @@ void AddKindLines(ItemDetailsContext& context, host::InventoryStack* stack,
     }
 }
 
+// The first entry of `item` at `index` or after it, else the entry count. Every occupied slot
+// walks the whole inventory, so this comparison is all the walk does per entry: the array is read
+// into locals (it holds still under the inventory's lock while the search runs).
+std::uint32_t NextEntryOf(const host::HostArray<host::InventoryItem>& entries, std::uint32_t index,
+                          const host::Form* item) {
+    if (index >= entries.count) {
+        return entries.count;
+    }
+    const host::InventoryItem* entry = entries.elements + index;
+    const host::InventoryItem* const end = entries.elements + entries.count;
+    while (entry != end && entry->object != item) {
+        ++entry;
+    }
+    return static_cast<std::uint32_t>(entry - entries.elements);
+}
+
 // Its name, ID and type and its base weight, for an item the actor does not carry.
 void AddPlainLines(GFxValue* list, GFxMovieView* movie, TextBuffer& text, host::Form* item) {
     AppendItemIdentity(list, movie, text, item);
@@ -236,11 +252,9 @@ void AppendItemDetails(GFxValue* list, GFxMovieView* movie, host::Actor* actor, 
         // The game's other users of the list wait while it is walked and described.
         host::SpinLockGuard guard(inventory->lock);
         const host::HostArray<host::InventoryItem>& entries = inventory->items;
-        for (std::uint32_t index = 0; index < entries.count; ++index) {
+        for (std::uint32_t index = NextEntryOf(entries, 0, item); index < entries.count;
+             index = NextEntryOf(entries, index + 1, item)) {
             const host::InventoryItem& entry = entries.elements[index];
-            if (entry.object != item) {
-                continue;
-            }
             found = true;
             ItemDetailsContext context{item, movie, &text, list, entry, actor};
             for (host::InventoryStack* stack = entry.firstStack; stack != nullptr;

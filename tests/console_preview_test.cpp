@@ -212,3 +212,50 @@ TEST_F(ConsolePreviewTest, HooksFollowTheConsolesAnswer) {
 }
 
 }  // namespace
+
+// The translator's check as a translator or a script runs it: the findings on standard output,
+// the path as given, and an exit status that tells clean, findings and unreadable apart; the game
+// is not started, so nothing else is printed.
+TEST_F(ConsolePreviewTest, CheckTranslationReportsFindingsAndExitStatus) {
+    const std::string templatePath =
+        std::string(ZEPHYRLENS_DIST_DIR) + "/Zephyrlens_Translation.ini";
+    const std::string typo = WriteFile("typo.ini", "; notes\r[Translations]\nEXTRAINFO_NAEM=nom\n");
+    fs::create_directories(folder_ / "folder.ini");
+    const struct {
+        const char* what;
+        std::string arguments;
+        int status;
+        std::string outStart;
+        std::size_t outLines;
+        std::string err;
+    } cases[] = {
+        {"shipped template", "--check-translation " + templatePath, 0, "", 0, ""},
+        {"findings", "--check-translation " + typo, 1,
+         typo +
+             ":1: line ends in a lone CR (carriage return without line feed): the game starts "
+             "a new line there, where some editors show none\n" +
+             typo +
+             ":3: unknown key \"EXTRAINFO_NAEM\": the game ignores it (did you mean "
+             "EXTRAINFO_NAME?)\n" +
+             typo + ": EXTRAINFO_ID missing: it keeps its built-in text \"ID\"\n",
+         2 + 87, ""},
+        {"missing file", "--check-translation " + (folder_ / "absent.ini").string(), 2, "", 0,
+         "zephyrlens-console: cannot read the translation file " +
+             (folder_ / "absent.ini").string() + "\n"},
+        {"folder", "--check-translation " + (folder_ / "folder.ini").string(), 2, "", 0,
+         "zephyrlens-console: cannot read the translation file " +
+             (folder_ / "folder.ini").string() + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PreviewRun run = RunPreview(c.arguments);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out.substr(0, c.outStart.size()), c.outStart);
+        EXPECT_EQ(static_cast<std::size_t>(std::count(run.out.begin(), run.out.end(), '\n')),
+                  c.outLines)
+            << run.out;
+        EXPECT_EQ(run.err, c.err);
+    }
+    // Checking is all the run does: options for the game do not go with it.
+    EXPECT_EQ(RunPreview("--check-translation " + templatePath + " --format json").status, 2);
+}

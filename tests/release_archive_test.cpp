@@ -13,10 +13,13 @@
 #include <iterator>
 #include <map>
 #include <ostream>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "pe_sections.h"
 #include "pe_version.h"
 
 #if !defined(ZEPHYRLENS_WINDOWS_BUILD_DIR) || !defined(ZEPHYRLENS_RELEASE_DIR) || \
@@ -25,7 +28,12 @@
 #endif
 
 namespace fs = std::filesystem;
+using testing_support::CoffSymbolCount;
+using testing_support::DebugLinkCrc;
+using testing_support::PeSection;
+using testing_support::ReadDebugLink;
 using testing_support::ReadModuleVersion;
+using testing_support::ReadPeSections;
 
 namespace {
 
@@ -98,39 +106,71 @@ std::vector<std::string> ZipEntryNames(const std::vector<std::uint8_t>& zip) {
 class ReleaseTest : public ::testing::TestWithParam<Release> {
 protected:
     void TearDown() override {
-        if (!extracted_.empty()) {
-            fs::remove_all(extracted_);
+        for (const fs::path& folder : extracted_) {
+            fs::remove_all(folder);
         }
     }
 
+    // The DLL the wine suite loads: the simulation finds it in the runtime folder of the build.
     fs::path Dll() const {
         return fs::path(ZEPHYRLENS_WINDOWS_BUILD_DIR) /
                ("runtime-" + std::string(GetParam().runtime)) / "Zephyrlens.dll";
     }
-    fs::path Archive() const {
-        return fs::path(ZEPHYRLENS_RELEASE_DIR) / ("Zephyrlens-" + std::string(GetParam().version) +
-                                                   "-runtime-" + GetParam().runtime + ".zip");
+    fs::path SymbolsBesideDll() const { return Dll().string() + ".debug"; }
+    std::string ArchiveStem() const {
+        return "Zephyrlens-" + std::string(GetParam().version) + "-runtime-" + GetParam().runtime;
+    }
+    fs::path Archive() const { return fs::path(ZEPHYRLENS_RELEASE_DIR) / (ArchiveStem() + ".zip"); }
+    fs::path SymbolsArchive() const {
+        return fs::path(ZEPHYRLENS_RELEASE_DIR) / (ArchiveStem() + "-symbols.zip");
     }
 
-    // Unpacks the archive with CMake into a folder of its own, removed after the test.
-    fs::path Extract() {
+    // Unpacks `archive` with CMake into a folder of its own, removed after the test.
+    fs::path Extract(const fs::path& archive) {
         std::string folder = (fs::temp_directory_path() / "zephyrlens-release-XXXXXX").string();
         if (mkdtemp(folder.data()) == nullptr) {
             throw std::runtime_error("cannot make a temporary folder");
         }
-        extracted_ = folder;
+        extracted_.push_back(folder);
         const std::string command = "\"" ZEPHYRLENS_CMAKE "\" -E chdir \"" + folder +
-                                    "\" \"" ZEPHYRLENS_CMAKE "\" -E tar xf \"" +
-                                    Archive().string() + "\"";
+                                    "\" \"" ZEPHYRLENS_CMAKE "\" -E tar xf \"" + archive.string() +
+                                    "\"";
         if (std::system(command.c_str()) != 0) {
             throw std::runtime_error("failed: " + command);
         }
-        return extracted_;
+        return folder;
     }
 
+    // The shipped DLL and its symbols file, as the two archives hold them.
+    std::vector<std::uint8_t> ArchivedDll() {
+        return ReadBytes(Extract(Archive()) / kPlugins / "Zephyrlens.dll");
+    }
+    std::vector<std::uint8_t> ArchivedSymbols() {
+        const fs::path file = Extract(SymbolsArchive()) / kPlugins / "Zephyrlens.dll.debug";
+        if (!fs::exists(file)) {
+            throw std::runtime_error(SymbolsArchive().string() + " holds no " +
+                                     (fs::path(kPlugins) / "Zephyrlens.dll.debug").string());
+        }
+        return ReadBytes(file);
+    }
+
+    static constexpr const char* kPlugins = "F4SE/Plugins";
+
 private:
-    fs::path extracted_;
+    std::vector<fs::path> extracted_;
 };
+
+bool IsDebugSection(const std::string& name) {
+    return name.rfind(".debug_", 0) == 0;
+}
+
+std::vector<std::string> SectionNames(const std::vector<std::uint8_t>& image) {
+    std::vector<std::string> names;
+    for (const PeSection& section : ReadPeSections(image)) {
+        names.push_back(section.name);
+    }
+    return names;
+}
 
 #define SKIP_UNLESS_EXISTS(path)                                     \
     do {                                                             \
@@ -149,11 +189,57 @@ TEST_P(ReleaseTest, ArchiveHoldsTheDllAndTheTranslationTemplateUnderTheDataFolde
 TEST_P(ReleaseTest, ArchivedFilesAreTheBuiltDllAndTheTemplate) {
     SKIP_UNLESS_EXISTS(Archive());
     SKIP_UNLESS_EXISTS(Dll());
-    const fs::path plugins = Extract() / "F4SE" / "Plugins";
+    const fs::path plugins = Extract(Archive()) / kPlugins;
+    // The wine suite loads Dll(): it must be the very DLL that ships.
     EXPECT_TRUE(ReadBytes(plugins / "Zephyrlens.dll") == ReadBytes(Dll()))
         << Archive() << " holds another DLL than " << Dll() << kHowToBuild << " anew";
     EXPECT_TRUE(ReadBytes(plugins / "Zephyrlens_Translation.ini") ==
                 ReadBytes(ZEPHYRLENS_DIST_DIR "/Zephyrlens_Translation.ini"));
+}
+
+TEST_P(ReleaseTest, SymbolsArchiveHoldsTheSymbolsFileBesideTheBuiltDll) {
+    SKIP_UNLESS_EXISTS(SymbolsArchive());
+    EXPECT_EQ(ZipEntryNames(ReadBytes(SymbolsArchive())),
+              std::vector<std::string>{"F4SE/Plugins/Zephyrlens.dll.debug"});
+    SKIP_UNLESS_EXISTS(SymbolsBesideDll());
+    EXPECT_TRUE(ArchivedSymbols() == ReadBytes(SymbolsBesideDll()))
+        << SymbolsArchive() << " holds another symbols file than " << SymbolsBesideDll()
+        << kHowToBuild << " anew";
+}
+
+// Debug sections and COFF symbols in the symbols file only; the DLL that ships carries neither.
+TEST_P(ReleaseTest, DebugSectionsAndSymbolsAreInTheSymbolsFileOnly) {
+    SKIP_UNLESS_EXISTS(Archive());
+    SKIP_UNLESS_EXISTS(SymbolsArchive());
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> image;
+        bool debuggable;
+    } cases[] = {
+        {"shipped DLL", ArchivedDll(), false},
+        {"symbols file", ArchivedSymbols(), true},
+    };
+    for (const auto& file : cases) {
+        SCOPED_TRACE(file.what);
+        const std::vector<std::string> names = SectionNames(file.image);
+        EXPECT_EQ(std::any_of(names.begin(), names.end(), IsDebugSection), file.debuggable)
+            << testing::PrintToString(names);
+        EXPECT_EQ(CoffSymbolCount(file.image) > 0, file.debuggable);
+        if (file.debuggable) {
+            // What a debugger and addr2line need to turn an address into a function and a line.
+            for (const char* needed : {".debug_info", ".debug_abbrev", ".debug_line"}) {
+                EXPECT_NE(std::find(names.begin(), names.end(), needed), names.end()) << needed;
+            }
+        }
+    }
+}
+
+TEST_P(ReleaseTest, ShippedDllLinksToTheArchivedSymbolsFileByNameAndChecksum) {
+    SKIP_UNLESS_EXISTS(Archive());
+    SKIP_UNLESS_EXISTS(SymbolsArchive());
+    const auto link = ReadDebugLink(ArchivedDll());
+    EXPECT_EQ(link.file_name, "Zephyrlens.dll.debug");
+    EXPECT_EQ(link.crc, DebugLinkCrc(ArchivedSymbols()));
 }
 
 TEST_P(ReleaseTest, DllVersionResourceGivesThePluginVersionAndTheRuntime) {
@@ -208,6 +294,111 @@ TEST(ModuleVersionReader, RejectsWhatIsNotAModule) {
     for (const auto& bytes : cases) {
         EXPECT_THROW(ReadModuleVersion(bytes), std::runtime_error) << bytes.size() << " bytes";
     }
+}
+
+// A module of section headers alone, as a linker lays them out: section data after the table,
+// then the COFF string table (no symbols) that long names "/N" point into.
+std::vector<std::uint8_t> FakeModule(
+    const std::vector<std::pair<std::string, std::string>>& sections, const std::string& strings) {
+    constexpr std::size_t kCoff = 0x44;
+    const std::size_t table = kCoff + 20;
+    std::vector<std::uint8_t> image(table + 40 * sections.size(), 0);
+    auto put = [&](std::size_t at, std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) {
+            image[at + i] = static_cast<std::uint8_t>(value >> 8 * i);
+        }
+    };
+    image[0] = 'M';
+    image[1] = 'Z';
+    put(0x3C, 0x40, 4);
+    put(0x40, 0x00004550, 4);
+    put(kCoff, 0x8664, 2);
+    put(kCoff + 2, static_cast<std::uint32_t>(sections.size()), 2);
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        const auto& [name, data] = sections[i];
+        const std::size_t header = table + 40 * i;
+        std::copy(name.begin(), name.begin() + std::min<std::size_t>(name.size(), 8),
+                  image.begin() + header);
+        put(header + 16, static_cast<std::uint32_t>(data.size()), 4);
+        put(header + 20, static_cast<std::uint32_t>(image.size()), 4);
+        image.insert(image.end(), data.begin(), data.end());
+    }
+    put(kCoff + 8, static_cast<std::uint32_t>(image.size()), 4);
+    const std::size_t at = image.size();
+    image.resize(at + 4);
+    put(at, static_cast<std::uint32_t>(strings.size() + 4), 4);
+    image.insert(image.end(), strings.begin(), strings.end());
+    return image;
+}
+
+std::string WithCrc(std::string name_and_padding, std::uint32_t crc) {
+    for (int i = 0; i < 4; ++i) {
+        name_and_padding += static_cast<char>(crc >> 8 * i);
+    }
+    return name_and_padding;
+}
+
+TEST(PeSectionReader, ResolvesLongNamesThroughTheStringTable) {
+    const auto image = FakeModule({{".text", ""}, {"/4", ""}, {"/16", ""}},
+                                  std::string(".debug_info\0.gnu_debuglink\0", 27));
+    EXPECT_EQ(SectionNames(image),
+              (std::vector<std::string>{".text", ".debug_info", ".gnu_debuglink"}));
+}
+
+TEST(PeSectionReader, RejectsLongNamesItCannotResolve) {
+    const std::string terminated(".debug_info\0", 12);
+    const struct {
+        const char* name;
+        std::string strings;
+    } cases[] = {
+        {"/3", terminated},     // inside the table's own size field
+        {"/16", terminated},    // past the table's end
+        {"/", terminated},      // no offset
+        {"/4x", terminated},    // not a number
+        {"/4", ".debug_info"},  // no NUL before the table ends
+    };
+    for (const auto& long_name : cases) {
+        EXPECT_THROW(ReadPeSections(FakeModule({{long_name.name, ""}}, long_name.strings)),
+                     std::runtime_error)
+            << long_name.name;
+    }
+}
+
+TEST(PeSectionReader, ReadsTheDebugLinkAfterTheNamesPadding) {
+    const struct {
+        std::string data;
+        const char* file_name;
+    } cases[] = {
+        {WithCrc(std::string("a.debug\0", 8), 0x12345678), "a.debug"},
+        {WithCrc(std::string("ab.debug\0\0\0\0", 12), 0x12345678), "ab.debug"},
+        {WithCrc(std::string("abc.dbg\0", 8), 0x12345678) + std::string(500, '\0'), "abc.dbg"},
+    };
+    for (const auto& link : cases) {
+        const auto read = ReadDebugLink(
+            FakeModule({{".text", ""}, {"/4", link.data}}, std::string(".gnu_debuglink\0", 15)));
+        EXPECT_EQ(read.file_name, link.file_name);
+        EXPECT_EQ(read.crc, 0x12345678u) << link.file_name;
+    }
+}
+
+TEST(PeSectionReader, RejectsAMissingOrCutDebugLink) {
+    const std::string strings(".gnu_debuglink\0", 15);
+    const std::vector<std::uint8_t> cases[] = {
+        FakeModule({{".text", ""}}, strings),
+        FakeModule({{"/4", std::string("a.debug\0\x01\x02", 10)}}, strings),
+        FakeModule({{"/4", "a.debug"}}, strings),
+    };
+    for (const auto& image : cases) {
+        EXPECT_THROW(ReadDebugLink(image), std::runtime_error);
+    }
+}
+
+TEST(PeSectionReader, DebugLinkCrcIsTheZipCrc) {
+    const std::string check = "123456789";
+    EXPECT_EQ(
+        DebugLinkCrc(std::span(reinterpret_cast<const std::uint8_t*>(check.data()), check.size())),
+        0xCBF43926u);
+    EXPECT_EQ(DebugLinkCrc({}), 0u);
 }
 
 }  // namespace

@@ -38,31 +38,12 @@ char16_t LowerAscii(char16_t c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char16_t>(c - 'A' + 'a') : c;
 }
 
-std::u16string NameKey(std::u16string_view name) {
-    std::u16string key(name);
-    std::transform(key.begin(), key.end(), key.begin(), LowerAscii);
-    return key;
-}
-
 std::u16string NameKey(std::string_view name) {
     std::u16string key;
     for (const char c : name.substr(0, name.find('\0'))) {
         key.push_back(LowerAscii(UnitFromAnsi(static_cast<unsigned char>(c))));
     }
     return key;
-}
-
-// Splits off the next line, dropping its LF, CR or CR LF ending.
-std::u16string_view NextLine(std::u16string_view& text) {
-    const std::size_t end = text.find_first_of(u"\r\n");
-    const std::u16string_view line = text.substr(0, end);
-    std::size_t next = end == std::u16string_view::npos ? text.size() : end + 1;
-    if (end != std::u16string_view::npos && text[end] == '\r' && next < text.size() &&
-        text[next] == '\n') {
-        ++next;
-    }
-    text.remove_prefix(next);
-    return line;
 }
 
 // The name between '[' and the last ']'; none when the line has no ']', which Windows does not
@@ -224,8 +205,9 @@ std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
     return text;
 }
 
-// The file's text as UTF-16, read by its byte-order mark or else in the ANSI code page.
-std::u16string DecodeFileText(std::string_view bytes) {
+}  // namespace
+
+std::u16string DecodeIniText(std::string_view bytes) {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
         return DecodeUtf8(bytes.substr(3));
     }
@@ -241,54 +223,48 @@ std::u16string DecodeFileText(std::string_view bytes) {
     return text;
 }
 
-void CopyCut(std::string_view text, char* buffer, std::size_t size) {
-    const std::size_t length = std::min(text.size(), size - 1);
-    std::memcpy(buffer, text.data(), length);
-    buffer[length] = '\0';
+std::u16string_view NextIniLine(std::u16string_view& text) {
+    const std::size_t end = text.find_first_of(u"\r\n");
+    const std::u16string_view line = text.substr(0, end);
+    std::size_t next = end == std::u16string_view::npos ? text.size() : end + 1;
+    if (end != std::u16string_view::npos && text[end] == '\r' && next < text.size() &&
+        text[next] == '\n') {
+        ++next;
+    }
+    text.remove_prefix(next);
+    return line;
 }
 
-}  // namespace
-
-IniFile::IniFile(std::string_view fileText) {
-    const std::u16string text = DecodeFileText(fileText);
-    std::u16string_view rest = text;
-    Keys* current = nullptr;  // null before the first section and in a repeated one
-    while (!rest.empty()) {
-        const std::u16string_view line = TrimBlanks(NextLine(rest));
-        if (line.empty() || line.front() == ';') {
-            continue;
-        }
-        if (line.front() == '[') {
-            if (const std::optional<std::u16string_view> name = SectionName(line)) {
-                const auto [section, isNew] = sections_.try_emplace(NameKey(*name));
-                current = isNew ? &section->second : nullptr;
-            }
-            continue;
-        }
-        if (current == nullptr) {
-            continue;
-        }
-        const std::size_t equals = line.find('=');
-        const std::u16string name = NameKey(UpToZero(TrimBlanks(line.substr(0, equals))));
-        if (equals == std::u16string_view::npos) {
-            current->try_emplace(name);
-        } else {
-            current->try_emplace(name, std::u16string(TrimBlanks(line.substr(equals + 1))));
-        }
+IniLine ParseIniLine(std::u16string_view line) {
+    line = TrimBlanks(line);
+    IniLine parsed;
+    if (line.empty() || line.front() == ';') {
+        return parsed;
     }
+    if (line.front() == '[') {
+        if (const std::optional<std::u16string_view> name = SectionName(line)) {
+            parsed.kind = IniLine::Kind::Section;
+            parsed.name = *name;
+        }
+        return parsed;
+    }
+    parsed.kind = IniLine::Kind::Key;
+    const std::size_t equals = line.find('=');
+    parsed.name = UpToZero(TrimBlanks(line.substr(0, equals)));
+    if (equals != std::u16string_view::npos) {
+        parsed.value = TrimBlanks(line.substr(equals + 1));
+    }
+    return parsed;
 }
 
-bool IniFile::CopyValue(std::string_view section, std::string_view key, char* buffer,
-                        std::size_t size) const {
-    const auto foundSection = sections_.find(NameKey(section));
-    if (foundSection == sections_.end()) {
-        return false;
-    }
-    const auto foundKey = foundSection->second.find(NameKey(key));
-    if (foundKey == foundSection->second.end() || !foundKey->second) {
-        return false;
-    }
-    std::u16string_view value = UpToZero(*foundKey->second);
+std::u16string IniNameKey(std::u16string_view name) {
+    std::u16string key(name);
+    std::transform(key.begin(), key.end(), key.begin(), LowerAscii);
+    return key;
+}
+
+std::size_t CopyIniValue(std::u16string_view value, char* buffer, std::size_t size) {
+    value = UpToZero(value);
     // One quote is dropped from the front when the value ends in the same quote; the one at the
     // end goes as the buffer's last character once the value fits, so a value that fills the
     // buffer exactly loses its last real character instead.
@@ -305,6 +281,49 @@ bool IniFile::CopyValue(std::string_view section, std::string_view key, char* bu
     std::transform(value.begin(), value.begin() + static_cast<std::ptrdiff_t>(length), buffer,
                    AnsiFromUnit);
     buffer[length] = '\0';
+    return length;
+}
+
+namespace {
+
+void CopyCut(std::string_view text, char* buffer, std::size_t size) {
+    const std::size_t length = std::min(text.size(), size - 1);
+    std::memcpy(buffer, text.data(), length);
+    buffer[length] = '\0';
+}
+
+}  // namespace
+
+IniFile::IniFile(std::string_view fileText) {
+    const std::u16string text = DecodeIniText(fileText);
+    std::u16string_view rest = text;
+    Keys* current = nullptr;  // null before the first section and in a repeated one
+    while (!rest.empty()) {
+        const IniLine line = ParseIniLine(NextIniLine(rest));
+        if (line.kind == IniLine::Kind::Section) {
+            const auto [section, isNew] = sections_.try_emplace(IniNameKey(line.name));
+            current = isNew ? &section->second : nullptr;
+        } else if (line.kind == IniLine::Kind::Key && current != nullptr) {
+            if (line.value) {
+                current->try_emplace(IniNameKey(line.name), std::u16string(*line.value));
+            } else {
+                current->try_emplace(IniNameKey(line.name));
+            }
+        }
+    }
+}
+
+bool IniFile::CopyValue(std::string_view section, std::string_view key, char* buffer,
+                        std::size_t size) const {
+    const auto foundSection = sections_.find(NameKey(section));
+    if (foundSection == sections_.end()) {
+        return false;
+    }
+    const auto foundKey = foundSection->second.find(NameKey(key));
+    if (foundKey == foundSection->second.end() || !foundKey->second) {
+        return false;
+    }
+    CopyIniValue(*foundKey->second, buffer, size);
     return true;
 }
 

@@ -18,6 +18,36 @@
 
 namespace platform {
 
+// The reader's rules, shared with tools that check a file the way it is read.
+
+// The file's text as UTF-16: read by its byte-order mark (UTF-8, UTF-16 in either byte order) or
+// else in the ANSI code page.
+std::u16string DecodeIniText(std::string_view fileText);
+
+// Splits off the next line of `text`, dropping its LF, CR or CR LF ending.
+std::u16string_view NextIniLine(std::u16string_view& text);
+
+// What one line is to the reader.
+struct IniLine {
+    enum class Kind : unsigned char {
+        Skipped,  // blank, a comment, or '[' without ']'
+        Section,
+        Key,
+    };
+    Kind kind = Kind::Skipped;
+    std::u16string_view name;                  // blanks trimmed, then cut at a zero
+    std::optional<std::u16string_view> value;  // a key's text after '=', blanks trimmed
+};
+IniLine ParseIniLine(std::u16string_view line);
+
+// A section or key name as names are compared: ASCII letters lowered.
+std::u16string IniNameKey(std::u16string_view name);
+
+// Copies a key's value, as ParseIniLine gives it, into `buffer` as the Windows reader does (up to
+// a zero, one pair of quotes removed, at most size - 1 characters and a zero byte) and returns
+// the number of characters copied. `size` must not be 0.
+std::size_t CopyIniValue(std::u16string_view value, char* buffer, std::size_t size);
+
 // An INI file's text, parsed once for any number of lookups.
 class IniFile {
 public:

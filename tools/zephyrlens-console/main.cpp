@@ -7,6 +7,7 @@
 #include "output.h"
 #include "preview.h"
 #include "system.h"
+#include "translation_check.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     std::string runtimeName = "1.10.26";
     std::string format = "tree";
     bool withLog = false;
+    std::string checkedTranslation;
     app.add_option("--scenario", options.scenarioFile,
                    "World to describe, as a JSON scenario (default: the built-in scenario)");
     app.add_option("--translation", options.translationFile,
@@ -36,14 +38,26 @@ int main(int argc, char** argv) {
     app.add_option("--format", format, "tree (for people) or json (for tools)")
         ->check(CLI::IsMember({"tree", "json"}));
     app.add_flag("--log", withLog, "Also print the plugin's log");
+    const CLI::Option* check =
+        app.add_option(
+               "--check-translation", checkedTranslation,
+               "Only check a translation file as the plugin reads it: one line per finding, "
+               "FILE:LINE: message (FILE: message for a key that keeps its built-in text); "
+               "nothing for a clean file. The game is not started")
+            ->type_name("FILE")
+            ->excludes("--scenario", "--translation", "--runtime", "--format", "--log");
     app.footer(
         "Exit status: 0 answered, 1 the plugin could not be loaded or refused to start, 2 bad "
-        "arguments, scenario or translation file.");
+        "arguments, scenario or translation file. With --check-translation: 0 the file is clean, "
+        "1 it has findings, 2 it cannot be read.");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         const int status = app.exit(error);
         return status == 0 ? 0 : kBadInput;
+    }
+    if (check->count() > 0) {
+        return preview::RunTranslationCheck(checkedTranslation, std::cout, std::cerr);
     }
     sim::ParseRuntime(runtimeName, &options.runtime);
 

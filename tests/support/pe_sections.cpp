@@ -1,0 +1,144 @@
+#include "pe_sections.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+
+namespace testing_support {
+namespace {
+
+constexpr std::size_t kSectionHeaderSize = 40;
+constexpr std::size_t kCoffSymbolSize = 18;
+
+[[noreturn]] void Fail(const std::string& what) {
+    throw std::runtime_error("PE sections: " + what);
+}
+
+void Need(std::span<const std::uint8_t> image, std::size_t at, std::size_t size) {
+    if (at > image.size() || size > image.size() - at) {
+        Fail("offset " + std::to_string(at) + " + " + std::to_string(size) + " is past the end (" +
+             std::to_string(image.size()) + " bytes)");
+    }
+}
+
+std::uint32_t Le(std::span<const std::uint8_t> image, std::size_t at, std::size_t size) {
+    Need(image, at, size);
+    std::uint32_t value = 0;
+    for (std::size_t i = size; i-- > 0;) {
+        value = value << 8 | image[at + i];
+    }
+    return value;
+}
+
+// Where the COFF file header starts, after the MZ stub and the PE signature.
+std::size_t CoffHeader(std::span<const std::uint8_t> image) {
+    if (Le(image, 0, 2) != 0x5A4D) {
+        Fail("no MZ header");
+    }
+    const std::size_t pe = Le(image, 0x3C, 4);
+    if (Le(image, pe, 4) != 0x00004550) {
+        Fail("no PE signature");
+    }
+    return pe + 4;
+}
+
+// Text from `at` up to a NUL, or up to `at + limit` when none comes first.
+std::string Text(std::span<const std::uint8_t> image, std::size_t at, std::size_t limit) {
+    Need(image, at, limit);
+    const auto begin = image.begin() + static_cast<std::ptrdiff_t>(at);
+    return std::string(begin, std::find(begin, begin + static_cast<std::ptrdiff_t>(limit), 0));
+}
+
+// An image's long section names sit in the string table after the symbols: "/N" names the text
+// at byte N of that table, whose first four bytes give its size.
+std::string LongName(std::span<const std::uint8_t> image, std::size_t coff,
+                     const std::string& short_name) {
+    const std::string digits = short_name.substr(1);
+    if (digits.empty() ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        Fail("long section name '" + short_name + "' is not /<offset>");
+    }
+    const std::size_t offset = std::stoul(digits);
+    const std::size_t table = std::size_t{Le(image, coff + 8, 4)} +
+                              std::size_t{Le(image, coff + 12, 4)} * kCoffSymbolSize;
+    const std::size_t table_size = Le(image, table, 4);
+    if (offset < 4 || offset >= table_size) {
+        Fail("long section name '" + short_name + "' lies outside the string table of " +
+             std::to_string(table_size) + " bytes");
+    }
+    const std::string name = Text(image, table + offset, table_size - offset);
+    if (offset + name.size() >= table_size) {
+        Fail("long section name '" + short_name + "' runs past the string table");
+    }
+    return name;
+}
+
+}  // namespace
+
+std::vector<PeSection> ReadPeSections(std::span<const std::uint8_t> image) {
+    const std::size_t coff = CoffHeader(image);
+    const std::uint32_t count = Le(image, coff + 2, 2);
+    const std::size_t table = coff + 20 + Le(image, coff + 16, 2);
+    std::vector<PeSection> sections;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t header = table + kSectionHeaderSize * i;
+        PeSection section;
+        section.name = Text(image, header, 8);
+        if (!section.name.empty() && section.name[0] == '/') {
+            section.name = LongName(image, coff, section.name);
+        }
+        section.raw_size = Le(image, header + 16, 4);
+        section.raw_offset = Le(image, header + 20, 4);
+        sections.push_back(section);
+    }
+    return sections;
+}
+
+std::uint32_t CoffSymbolCount(std::span<const std::uint8_t> image) {
+    return Le(image, CoffHeader(image) + 12, 4);
+}
+
+DebugLink ReadDebugLink(std::span<const std::uint8_t> image) {
+    const auto sections = ReadPeSections(image);
+    const auto link = std::find_if(sections.begin(), sections.end(),
+                                   [](const PeSection& s) { return s.name == ".gnu_debuglink"; });
+    if (link == sections.end()) {
+        Fail("no .gnu_debuglink section");
+    }
+    Need(image, link->raw_offset, link->raw_size);
+    const auto data = image.subspan(link->raw_offset, link->raw_size);
+    const auto nul = std::find(data.begin(), data.end(), 0);
+    if (nul == data.end()) {
+        Fail(".gnu_debuglink without the NUL after its file name");
+    }
+    DebugLink result;
+    result.file_name.assign(data.begin(), nul);
+    const std::size_t crc_at = (result.file_name.size() + 1 + 3) & ~std::size_t{3};
+    // The section's raw size is rounded up to the file alignment: the CRC follows the padding.
+    if (crc_at + 4 > data.size()) {
+        Fail(".gnu_debuglink ends before its CRC");
+    }
+    result.crc = Le(data, crc_at, 4);
+    return result;
+}
+
+std::uint32_t DebugLinkCrc(std::span<const std::uint8_t> bytes) {
+    static const std::array<std::uint32_t, 256> table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int bit = 0; bit < 8; ++bit) {
+                c = (c & 1) != 0 ? 0xEDB88320 ^ (c >> 1) : c >> 1;
+            }
+            t[i] = c;
+        }
+        return t;
+    }();
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (const std::uint8_t byte : bytes) {
+        crc = table[(crc ^ byte) & 0xFF] ^ (crc >> 8);
+    }
+    return crc ^ 0xFFFFFFFF;
+}
+
+}  // namespace testing_support

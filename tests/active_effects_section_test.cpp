@@ -9,15 +9,12 @@
 #include <vector>
 
 #include "console_fixture.h"
+#include "listed_lines.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-std::string TextOf(const sim::UiTree& entry) {
-    const sim::UiTree* text = entry.Member("text");
-    return text != nullptr ? text->text : "(no text)";
-}
+using testing_support::Lines;
+using testing_support::TextOf;
 
 std::uint32_t FlagOf(const sim::UiTree& entry) {
     const sim::UiTree* flag = entry.Member("filterFlag");

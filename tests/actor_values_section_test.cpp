@@ -11,30 +11,14 @@
 #include <vector>
 
 #include "console_fixture.h"
+#include "listed_lines.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-std::string TextOf(const sim::UiTree& entry) {
-    const sim::UiTree* text = entry.Member("text");
-    return text != nullptr ? text->text : "(no text)";
-}
-
-// An entry as the console shows it: its text and the texts of its sub-lines.
-struct Entry {
-    std::string text;
-    Lines lines;
-    bool operator==(const Entry&) const = default;
-};
-
-void PrintTo(const Entry& entry, std::ostream* out) {
-    *out << '"' << entry.text << "\" {";
-    for (const std::string& line : entry.lines) {
-        *out << " \"" << line << '"';
-    }
-    *out << " }";
-}
+using testing_support::ExpectStandardLine;
+using testing_support::Lines;
+using testing_support::TextOf;
+using Entry = testing_support::ListedEntry;
 
 constexpr std::uint32_t kStrength = 0x000002C2;
 constexpr std::uint32_t kAgility = 0x000002C7;
@@ -92,13 +76,13 @@ public:  // the cases of a table change the world through the fixture
         }
         EXPECT_EQ(section.list->kind, sim::UiKind::Array);
         for (const sim::UiTree& entry : section.list->elements) {
-            ExpectStandardFlag(entry);
+            ExpectStandardLine(entry);
             const sim::UiTree* sub = entry.Member("extraInfo");
             EXPECT_NE(sub, nullptr) << TextOf(entry);
             Entry seen{TextOf(entry), {}};
             if (sub != nullptr) {
                 for (const sim::UiTree& line : sub->elements) {
-                    ExpectStandardFlag(line);
+                    ExpectStandardLine(line);
                     EXPECT_EQ(line.Member("extraInfo"), nullptr) << TextOf(line);
                     seen.lines.push_back(TextOf(line));
                 }
@@ -106,13 +90,6 @@ public:  // the cases of a table change the world through the fixture
             section.entries.push_back(seen);
         }
         return section;
-    }
-
-    static void ExpectStandardFlag(const sim::UiTree& entry) {
-        const sim::UiTree* flag = entry.Member("filterFlag");
-        ASSERT_NE(flag, nullptr) << TextOf(entry);
-        EXPECT_EQ(flag->kind, sim::UiKind::UInt) << TextOf(entry);
-        EXPECT_EQ(flag->uint32, 2u) << TextOf(entry);
     }
 
     // Forgets the stored list, so that the next case of a table starts from none.

@@ -10,52 +10,17 @@
 #include <vector>
 
 #include "console_fixture.h"
+#include "listed_lines.h"
 #include "world/scenario.h"
 #include "world/world.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-std::string TextOf(const sim::UiTree& entry) {
-    const sim::UiTree* text = entry.Member("text");
-    return text != nullptr ? text->text : "(no text)";
-}
-
-Lines Texts(const sim::UiTree& list) {
-    Lines texts;
-    for (const sim::UiTree& entry : list.elements) {
-        texts.push_back(TextOf(entry));
-    }
-    return texts;
-}
-
-// A faction entry as the console sees it: its text and its sub-lines.
-struct FactionLines {
-    std::string text;
-    Lines lines;
-    bool operator==(const FactionLines&) const = default;
-};
-
-void PrintTo(const FactionLines& faction, std::ostream* out) {
-    *out << "{" << testing::PrintToString(faction.text) << ", "
-         << testing::PrintToString(faction.lines) << "}";
-}
-
-// Every entry under the header, at every depth, is a plain object with the standard flag.
-void ExpectStandardEntries(const sim::UiTree& list) {
-    EXPECT_EQ(list.kind, sim::UiKind::Array);
-    for (const sim::UiTree& entry : list.elements) {
-        EXPECT_EQ(entry.kind, sim::UiKind::Object) << TextOf(entry);
-        const sim::UiTree* flag = entry.Member("filterFlag");
-        ASSERT_NE(flag, nullptr) << TextOf(entry);
-        EXPECT_EQ(flag->kind, sim::UiKind::UInt) << TextOf(entry);
-        EXPECT_EQ(flag->uint32, 2u) << TextOf(entry);
-        if (const sim::UiTree* sub = entry.Member("extraInfo")) {
-            ExpectStandardEntries(*sub);
-        }
-    }
-}
+using testing_support::ExpectStandardEntries;
+using testing_support::Lines;
+using testing_support::ListedEntries;
+using testing_support::TextOf;
+using FactionLines = testing_support::ListedEntry;
 
 class FactionsSectionTest : public testing_support::ConsoleFixture {
 protected:
@@ -85,19 +50,6 @@ protected:
         return {};
     }
 
-    static std::vector<FactionLines> Factions(const sim::UiTree& header) {
-        std::vector<FactionLines> factions;
-        const sim::UiTree* list = header.Member("extraInfo");
-        if (list == nullptr) {
-            return factions;
-        }
-        for (const sim::UiTree& entry : list->elements) {
-            const sim::UiTree* lines = entry.Member("extraInfo");
-            factions.push_back({TextOf(entry), lines != nullptr ? Texts(*lines) : Lines{"(none)"}});
-        }
-        return factions;
-    }
-
     std::string headerLabel_ = "factions";
     host::FileRecord* master_ = nullptr;
     host::Npc* base_ = nullptr;
@@ -124,7 +76,7 @@ TEST_P(FactionsSectionTest, ChangesMergedOverTheBaseListInAddressOrder) {
     const sim::UiTree header = CallForHeader();
 
     EXPECT_EQ(TextOf(header), "factions(3) >");
-    EXPECT_EQ(Factions(header),
+    EXPECT_EQ(ListedEntries(header),
               (std::vector<FactionLines>{
                   {"Raiders", {"ID: 000A1B85", "name: Raiders", "rank: -1", "mod: Fallout4.esm"}},
                   {"Traders", {"ID: 0001C21C", "name: Traders", "rank: 2", "mod: Fallout4.esm"}},
@@ -182,7 +134,8 @@ TEST_P(FactionsSectionTest, RanksAndMerchantLines) {
         faction->merchantContainer = c.withContainer ? container : nullptr;
         World().AddBaseFaction(base, faction, c.rank);
 
-        EXPECT_EQ(Factions(CallForHeader()), (std::vector<FactionLines>{{"Faction", c.expected}}));
+        EXPECT_EQ(ListedEntries(CallForHeader()),
+                  (std::vector<FactionLines>{{"Faction", c.expected}}));
     }
 }
 
@@ -226,7 +179,7 @@ TEST_P(FactionsSectionTest, EmptyListsAndChangesAlone) {
         const sim::UiTree* list = header.Member("extraInfo");
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->kind, sim::UiKind::Array);
-        EXPECT_EQ(Factions(header), c.expected);
+        EXPECT_EQ(ListedEntries(header), c.expected);
     }
 }
 
@@ -237,7 +190,7 @@ TEST_P(FactionsSectionTest, OwnBaseNotTheLeveledBase) {
     World().AddBaseFaction(chosen, AddFaction(0x00002001, "Chosen's"), 1);
     World().AddBaseFaction(base_, AddFaction(0x00002002, "Own"), 2);
 
-    EXPECT_EQ(Factions(CallForHeader()),
+    EXPECT_EQ(ListedEntries(CallForHeader()),
               (std::vector<FactionLines>{
                   {"Own", {"ID: 00002002", "name: Own", "rank: 2", "mod: Fallout4.esm"}}}));
 }
@@ -262,7 +215,7 @@ TEST_P(FactionsSectionTest, MissingNameAndFileAndTranslatedLabels) {
     const sim::UiTree header = CallForHeader();
 
     EXPECT_EQ(TextOf(header), "Fraktionen(2) >");
-    EXPECT_EQ(Factions(header),
+    EXPECT_EQ(ListedEntries(header),
               (std::vector<FactionLines>{
                   {"(none)", {": 0900F00D", "name: (none)", "Rang: 3", "mod: (none)"}},
                   {"(none)",
@@ -293,7 +246,7 @@ TEST_P(FactionsSectionTest, ScenarioFactions) {
     std::string error;
     ASSERT_TRUE(sim::LoadScenario(json, World(), &error)) << error;
 
-    EXPECT_EQ(Factions(CallForHeader()),
+    EXPECT_EQ(ListedEntries(CallForHeader()),
               (std::vector<FactionLines>{
                   {"Raiders", {"ID: 000A1B85", "name: Raiders", "rank: -1", "mod: Fallout4.esm"}},
                   {"Traders",

@@ -11,77 +11,20 @@
 #include "console_fixture.h"
 #include "host/calling_convention.h"
 #include "image/host_image.h"
+#include "listed_lines.h"
 #include "runtime_printer.h"
 #include "world/scenario.h"
 #include "world/world.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using testing_support::ExpectStandardEntries;
+using testing_support::HeaderOf;
+using testing_support::Lines;
+using testing_support::ListedEntries;
+using testing_support::TextOf;
+using PerkLines = testing_support::ListedEntry;
 using Process = sim::World::ActorProcess;
-
-std::string TextOf(const sim::UiTree& entry) {
-    const sim::UiTree* text = entry.Member("text");
-    return text != nullptr ? text->text : "(no text)";
-}
-
-Lines Texts(const sim::UiTree& list) {
-    Lines texts;
-    for (const sim::UiTree& entry : list.elements) {
-        texts.push_back(TextOf(entry));
-    }
-    return texts;
-}
-
-// The top-level header whose text starts with the label and "("; null when there is none.
-const sim::UiTree* HeaderOf(const sim::UiTree& result, const std::string& label) {
-    for (const sim::UiTree& entry : result.elements) {
-        if (TextOf(entry).rfind(label + "(", 0) == 0) {
-            return &entry;
-        }
-    }
-    return nullptr;
-}
-
-// A perk entry as the console sees it: its text and its sub-lines.
-struct PerkLines {
-    std::string text;
-    Lines lines;
-    bool operator==(const PerkLines&) const = default;
-};
-
-void PrintTo(const PerkLines& perk, std::ostream* out) {
-    *out << "{" << testing::PrintToString(perk.text) << ", " << testing::PrintToString(perk.lines)
-         << "}";
-}
-
-std::vector<PerkLines> Perks(const sim::UiTree& header) {
-    std::vector<PerkLines> perks;
-    const sim::UiTree* list = header.Member("extraInfo");
-    if (list == nullptr) {
-        return perks;
-    }
-    for (const sim::UiTree& entry : list->elements) {
-        const sim::UiTree* lines = entry.Member("extraInfo");
-        perks.push_back({TextOf(entry), lines != nullptr ? Texts(*lines) : Lines{"(none)"}});
-    }
-    return perks;
-}
-
-// Every entry under the header, at every depth, is a plain object with the standard flag.
-void ExpectStandardEntries(const sim::UiTree& list) {
-    EXPECT_EQ(list.kind, sim::UiKind::Array);
-    for (const sim::UiTree& entry : list.elements) {
-        EXPECT_EQ(entry.kind, sim::UiKind::Object) << TextOf(entry);
-        const sim::UiTree* flag = entry.Member("filterFlag");
-        ASSERT_NE(flag, nullptr) << TextOf(entry);
-        EXPECT_EQ(flag->kind, sim::UiKind::UInt) << TextOf(entry);
-        EXPECT_EQ(flag->uint32, 2u) << TextOf(entry);
-        if (const sim::UiTree* sub = entry.Member("extraInfo")) {
-            ExpectStandardEntries(*sub);
-        }
-    }
-}
 
 class PerksSectionTest : public testing_support::ConsoleFixture {
 protected:
@@ -130,7 +73,7 @@ TEST_P(PerksSectionTest, OneEntryPerReportedPerkInTheWalksOrder) {
 
     EXPECT_EQ(TextOf(header), "perks(4) >");
     EXPECT_EQ(
-        Perks(header),
+        ListedEntries(header),
         (std::vector<PerkLines>{
             {"Gun Nut",
              {"name: Gun Nut", "ID: 0004A0B5", "level: 25", "rank: 2", "mod: Fallout4.esm"}},
@@ -157,7 +100,7 @@ TEST_P(PerksSectionTest, MissingNamesAndFilesReadAsTheMissingValue) {
     World().AddPerkRecord(actor_, World().AddPerk(0xFF000A01, "Made Here", 2), 9);
 
     EXPECT_EQ(
-        Perks(CallForHeader()),
+        ListedEntries(CallForHeader()),
         (std::vector<PerkLines>{
             {"", {"name: ", "ID: 0000BEEF", "level: 7", "rank: 1", "mod: Fallout4.esm"}},
             {"", {"name: ", "ID: 0900F00D", "level: 1", "rank: 0", "mod: "}},
@@ -178,7 +121,7 @@ TEST_P(PerksSectionTest, TranslatedLabelsAndMissingValue) {
 
     EXPECT_EQ(TextOf(header), "Perks(2) >");
     EXPECT_EQ(
-        Perks(header),
+        ListedEntries(header),
         (std::vector<PerkLines>{
             {"(none)", {"name: (none)", "ID: 0000BEEF", "Stufe: 7", "Rang: 1", ": Fallout4.esm"}},
             {"(none)", {"name: (none)", "ID: 0900F00D", "Stufe: 1", "Rang: 0", ": (none)"}},
@@ -254,7 +197,7 @@ TEST_P(PerksSectionTest, ScenarioPerksAndProcessData) {
         const std::string json =
             R"({"references": [)" + c.actor + R"(], "selected": ")" + c.id + R"("})";
         ASSERT_TRUE(sim::LoadScenario(json, World(), &error)) << error;
-        EXPECT_EQ(Perks(CallForHeader()), c.expected);
+        EXPECT_EQ(ListedEntries(CallForHeader()), c.expected);
     }
 }
 

@@ -3,32 +3,6 @@
 #include <gtest/gtest.h>
 
 namespace testing_support {
-namespace {
-
-constexpr std::uint32_t kStandardFlag = 2;
-
-void ExpectStandardEntry(const sim::UiTree& entry) {
-    EXPECT_EQ(entry.kind, sim::UiKind::Object) << TextOf(entry);
-    const sim::UiTree* flag = entry.Member("filterFlag");
-    ASSERT_NE(flag, nullptr) << TextOf(entry);
-    EXPECT_EQ(flag->kind, sim::UiKind::UInt) << TextOf(entry);
-    EXPECT_EQ(flag->uint32, kStandardFlag) << TextOf(entry);
-}
-
-}  // namespace
-
-std::string TextOf(const sim::UiTree& entry) {
-    const sim::UiTree* text = entry.Member("text");
-    return text != nullptr ? text->text : "(no text)";
-}
-
-void PrintTo(const ListedItem& item, std::ostream* out) {
-    *out << '"' << item.text << "\" {";
-    for (const std::string& line : item.lines) {
-        *out << " \"" << line << '"';
-    }
-    *out << " }";
-}
 
 Lines SlotAndFile(std::size_t slot, const std::string& file) {
     return {"slotIndex: " + std::to_string(slot), "mod: " + file};
@@ -95,7 +69,7 @@ EquipmentFixture::Section EquipmentFixture::CallForSection() {
         ADD_FAILURE() << "no equipment header";
         return section;
     }
-    ExpectStandardEntry(*header);
+    ExpectStandardLine(*header);
     section.header = TextOf(*header);
     const sim::UiTree* list = header->Member("extraInfo");
     section.opens = list != nullptr;
@@ -104,7 +78,7 @@ EquipmentFixture::Section EquipmentFixture::CallForSection() {
     }
     EXPECT_EQ(list->kind, sim::UiKind::Array);
     for (const sim::UiTree& entry : list->elements) {
-        ExpectStandardEntry(entry);
+        ExpectStandardLine(entry);
         ListedItem item{TextOf(entry), {}};
         const sim::UiTree* sub = entry.Member("extraInfo");
         if (sub == nullptr) {
@@ -112,7 +86,7 @@ EquipmentFixture::Section EquipmentFixture::CallForSection() {
         } else {
             EXPECT_EQ(sub->kind, sim::UiKind::Array) << item.text;
             for (const sim::UiTree& line : sub->elements) {
-                ExpectStandardEntry(line);
+                ExpectStandardLine(line);
                 EXPECT_EQ(line.Member("extraInfo"), nullptr) << TextOf(line);
                 item.lines.push_back(TextOf(line));
             }

@@ -13,21 +13,13 @@
 #include "console_fixture.h"
 #include "host/layouts/inventory.h"
 #include "host/layouts/references.h"
+#include "listed_lines.h"
 #include "world/world.h"
 
 namespace testing_support {
 
-using Lines = std::vector<std::string>;
-
-std::string TextOf(const sim::UiTree& entry);
-
 // One entry under the equipment header: the item line and the texts of its sub-lines.
-struct ListedItem {
-    std::string text;
-    Lines lines;
-    bool operator==(const ListedItem&) const = default;
-};
-void PrintTo(const ListedItem& item, std::ostream* out);
+using ListedItem = ListedEntry;
 
 class EquipmentFixture : public ConsoleFixture {
 public:  // the cases of a table change the world through the fixture

@@ -10,27 +10,17 @@
 #include <vector>
 
 #include "console_fixture.h"
+#include "listed_lines.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using testing_support::Lines;
+using testing_support::TextOf;
+using testing_support::Texts;
 
 constexpr const char* kPositionHeader = "positon >";
 const Lines kCountedHeaders = {"perks(0) >", "factions(0) >", "activeEffects(0) >",
                                "actorValues(0) >", "equipments(0) >"};
-
-std::string TextOf(const sim::UiTree& entry) {
-    const sim::UiTree* text = entry.Member("text");
-    return text != nullptr ? text->text : "(no text)";
-}
-
-Lines Texts(const sim::UiTree& list) {
-    Lines texts;
-    for (const sim::UiTree& entry : list.elements) {
-        texts.push_back(TextOf(entry));
-    }
-    return texts;
-}
 
 // The lines before the position header: the actor's own lines.
 Lines OwnLines(const sim::UiTree& list) {

@@ -525,11 +525,13 @@ TEST_P(ItemDetailsTest, EveryEntryOfTheItemIsWalked) {
         const char* what;
         std::uint16_t earlierFlags;
         std::uint16_t laterFlags;
+        bool apart;  // another item's entry between them
         std::vector<std::string> shown;
     } cases[] = {
-        {"both entries equipped", kEquipped, kEquipped, {"Earlier", "Later"}},
-        {"only the later entry equipped", 0x0000, kEquipped, {"Later"}},
-        {"only the earlier entry equipped", kEquipped, 0x0000, {"Earlier"}},
+        {"both entries equipped", kEquipped, kEquipped, true, {"Earlier", "Later"}},
+        {"both entries equipped, side by side", kEquipped, kEquipped, false, {"Earlier", "Later"}},
+        {"only the later entry equipped", 0x0000, kEquipped, true, {"Later"}},
+        {"only the earlier entry equipped", kEquipped, 0x0000, true, {"Earlier"}},
     };
     host::Form* stranger = AddItem(host::FormType::MiscItem, 0x00028FFF, "Something Else");
     std::uint32_t id = 0x00028000;
@@ -543,7 +545,10 @@ TEST_P(ItemDetailsTest, EveryEntryOfTheItemIsWalked) {
             World().AddStack(reference, World().AddInventoryEntry(reference, wrench), 1,
                              c.earlierFlags, true),
             "Earlier");
-        World().AddStack(reference, World().AddInventoryEntry(reference, stranger), 1, kEquipped);
+        if (c.apart) {
+            World().AddStack(reference, World().AddInventoryEntry(reference, stranger), 1,
+                             kEquipped);
+        }
         World().SetStackDisplayText(
             World().AddStack(reference, World().AddInventoryEntry(reference, wrench), 1,
                              c.laterFlags, true),

@@ -136,7 +136,8 @@ TEST_F(ConsolePreviewTest, DefaultScenarioAsJson) {
     "Zephyrlens: 010[01]00[01]0",
     "EXTRAINFO_ID=ID",
 (.|\n)*
-  \]
+  \],
+  "invalidUtf8": \[\]
 \}
 )");
         EXPECT_TRUE(std::regex_match(run.out, expected)) << run.out;
@@ -149,8 +150,9 @@ TEST_F(ConsolePreviewTest, DefaultScenarioAsJson) {
     }
 }
 
-// Names and translations are bytes: the JSON carries every byte, escaped the documented way.
-TEST_F(ConsolePreviewTest, JsonCarriesEveryByteOfNamesAndTranslations) {
+// The JSON is UTF-8, each text as the console shows it; a text that is not UTF-8 shows U+FFFD
+// there, and "invalidUtf8" gives its place and exact bytes.
+TEST_F(ConsolePreviewTest, JsonIsUtf8AndGivesTheExactBytesOfWhatIsNot) {
     const std::string scenario = WriteFile("bytes.json", R"({
         "files": ["Fallout4.esm"],
         "forms": [{"id": "00000100", "type": "NPC_", "name": "Zo\u00eb \"Q\" \\ B"}],
@@ -162,9 +164,27 @@ TEST_F(ConsolePreviewTest, JsonCarriesEveryByteOfNamesAndTranslations) {
         RunPreview("--format json --log --scenario " + scenario + " --translation " + translation);
 
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find(R"("baseName": "Zo\u00C3\u00AB \"Q\" \\ B")"), std::string::npos)
+    EXPECT_NE(run.out.find("\"baseName\": \"Zo\xC3\xAB \\\"Q\\\" \\\\ B\""), std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find(R"("EXTRAINFO_NAME=Nom\u00E9\u0001")"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"text\": \"Nom\xEF\xBF\xBD\\u0001: Zo\xC3\xAB"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("\"EXTRAINFO_NAME=Nom\xEF\xBF\xBD\\u0001\""), std::string::npos)
+        << run.out;
+    // The name line, then the log's line of the key.
+    EXPECT_NE(run.out.find(R"("invalidUtf8": [
+    {
+      "pointer": "/extraData/0/text",
+      "bytes": "4E6F6DE9013A205A6FC3AB20225122205C2042"
+    },
+    {
+      "pointer": "/log/4",
+      "bytes": "4558545241494E464F5F4E414D453D4E6F6DE901"
+    }
+  ]
+}
+)"),
+              std::string::npos)
+        << run.out;
 }
 
 TEST_F(ConsolePreviewTest, TreeShowsTheAnswersForPeople) {
@@ -258,4 +278,60 @@ TEST_F(ConsolePreviewTest, CheckTranslationReportsFindingsAndExitStatus) {
     }
     // Checking is all the run does: options for the game do not go with it.
     EXPECT_EQ(RunPreview("--check-translation " + templatePath + " --format json").status, 2);
+}
+
+// Translations as translators save them. UTF-8 without a byte-order mark reaches the console as
+// written and checks clean. With a mark (UTF-8 or UTF-16) the game hands the values over in the
+// system's code page, and a file saved in a legacy code page is not UTF-8: the console shows them
+// broken, the preview ends with a warning saying so, and the check reports them.
+TEST_F(ConsolePreviewTest, TranslationsShowAsWrittenOnlyInUtf8WithoutAMark) {
+    const struct {
+        const char* language;
+        const char* line;  // a line of the built-in scenario under a label beyond ASCII
+        const char* legacyFile;
+    } languages[] = {
+        {"german", "  H\xC3\xB6\x63hststufe: 40\n", "german_cp1252.ini"},
+        {"russian", "  \xD0\xB8\xD0\xBC\xD1\x8F: Wasteland Drifter\n", "russian_cp1251.ini"},
+        {"chinese", "  \xE5\x90\x8D\xE7\xA8\xB1: Wasteland Drifter\n", "chinese_cp950.ini"},
+    };
+    const std::string folder = ZEPHYRLENS_TRANSLATIONS_DIR;
+    for (const auto& language : languages) {
+        const std::string utf8 = folder + "/" + language.language + "_utf8.ini";
+        for (const char* runtime : {"1.10.26", "1.9.4"}) {
+            SCOPED_TRACE(std::string(language.language) + " " + runtime);
+            const PreviewRun run =
+                RunPreview("--runtime " + std::string(runtime) + " --translation " + utf8);
+            ASSERT_EQ(run.status, 0) << run.err;
+            EXPECT_NE(run.out.find(language.line), std::string::npos) << run.out;
+            EXPECT_EQ(run.out.find("warning"), std::string::npos) << run.out;
+        }
+        const PreviewRun check = RunPreview("--check-translation " + utf8);
+        EXPECT_EQ(check.status, 0) << check.out;
+        EXPECT_EQ(check.out, "");
+
+        for (const std::string broken :
+             {std::string(language.language) + "_utf8_mark.ini",
+              std::string(language.language) + "_utf16_mark.ini",
+              std::string(language.legacyFile)}) {
+            SCOPED_TRACE(broken);
+            const std::string file = folder + "/" + broken;
+            const PreviewRun run = RunPreview("--translation " + file);
+            ASSERT_EQ(run.status, 0) << run.err;
+            const std::string shown = run.out.substr(0, run.out.find("\nwarning: ") + 1);
+            EXPECT_EQ(shown.find(language.line), std::string::npos) << run.out;
+            // One warning, the last line.
+            ASSERT_NE(shown.size(), run.out.size()) << run.out;
+            EXPECT_EQ(std::count(run.out.begin() + static_cast<std::ptrdiff_t>(shown.size()),
+                                 run.out.end(), '\n'),
+                      1)
+                << run.out;
+            const PreviewRun check = RunPreview("--check-translation " + file);
+            EXPECT_EQ(check.status, 1) << check.out;
+            EXPECT_TRUE(check.out.find("byte-order mark on a file with characters outside ASCII") !=
+                            std::string::npos ||
+                        check.out.find("is not UTF-8, which the console reads") !=
+                            std::string::npos)
+                << check.out;
+        }
+    }
 }

@@ -428,6 +428,48 @@ bool HOSTCALL RecordMovie(GFxMovieView* movie, GFxValue* pluginObject) {
     return true;
 }
 
+// The movie reads every string it is handed as UTF-8: the audit names each one that is not, by
+// the place it was first put in (or the value it was handed with), with its bytes as they came.
+TEST_P(UiRuntimeTest, StringsThatAreNotUtf8AreNamedWhereTheMovieHasThem) {
+    GFxValue target = ui_.NewObject(movie_, "target");
+    GFxValue list = CreateArray();
+    AddLine(&list, "Name: W\xC3\xBCrde");  // UTF-8
+    AddLine(&list, "Name: W\xFCrde");       // code page 1252
+    GFxValue entry = CreateObject();
+    GFxValue plain = sim::UiPlainValue(host::ui::ValueType::String);
+    plain.data.string = "\xD0";  // a sequence cut short, copied by the movie
+    SetMember(&entry, "value", plain);
+    Append(&list, entry);
+    Release(&entry);
+    SetMember(&target, "lines", list);
+    Release(&list);
+    GFxValue loose = CreateString("\xFF");
+    const std::string looseId = "#" + std::to_string(ui_.NodeOf(loose));
+    Release(&loose);
+    GFxValue event = CreateObject("Ev\xC3\xBCnt", &plain, 1);
+    Release(&event);
+
+    const sim::UiAudit audit = ui_.Audit();
+    EXPECT_TRUE(audit.Clean()) << audit.Describe();
+    const struct {
+        const char* where;
+        const char* member;
+        const char* bytes;
+    } expected[] = {
+        {"target.lines[1].text", "text", "Name: W\xFCrde"},
+        {"target.lines[2].value", "value", "\xD0"},
+        {looseId.c_str(), "", "\xFF"},
+        {"argument 1 of create-object \"Ev\xC3\xBCnt\"", "", "\xD0"},
+    };
+    ASSERT_EQ(audit.brokenTexts.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(audit.brokenTexts[i].where, expected[i].where) << i;
+        EXPECT_EQ(audit.brokenTexts[i].member, expected[i].member) << i;
+        EXPECT_EQ(audit.brokenTexts[i].bytes, expected[i].bytes) << i;
+    }
+    ui_.Release(&target);
+}
+
 TEST_P(UiRuntimeTest, SettingUpAMovieHandsEachCallbackAFreshObjectOnIt) {
     sim::ScriptExtender extender(sim::DefaultSettings(GetParam()));
     auto* scaleform = static_cast<host::extender::ScaleformInterface*>(
@@ -461,7 +503,7 @@ INSTANTIATE_TEST_SUITE_P(Runtimes, UiRuntimeTest, ::testing::ValuesIn(sim::kRunt
 
 // --- Renderings ---
 
-TEST(UiRenderTest, JsonWritesEachKindAndEveryByteAsDocumented) {
+TEST(UiRenderTest, JsonWritesEachKindAndEveryTextAsTheMovieShowsIt) {
     struct Case {
         const char* name;
         sim::UiTree tree;
@@ -474,8 +516,15 @@ TEST(UiRenderTest, JsonWritesEachKindAndEveryByteAsDocumented) {
          R"("say \"hi\" C:\\x")"},
         {"control bytes and DEL", sim::UiStringTree("\x01\t\n\x1F\x7F"),
          R"("\u0001\u0009\u000A\u001F\u007F")"},
-        {"high bytes as U+0080..U+00FF", sim::UiStringTree("\x80\xE9\xFF"),
-         R"("\u0080\u00E9\u00FF")"},
+        {"UTF-8 as it is", sim::UiStringTree("W\xC3\xBCrde \xD0\x98\xD0\xBC\xD1\x8F "
+                                             "\xE5\x90\x8D \xF0\x9F\x98\x80"),
+         "\"W\xC3\xBCrde \xD0\x98\xD0\xBC\xD1\x8F \xE5\x90\x8D \xF0\x9F\x98\x80\""},
+        {"each byte of code page 1252 text as U+FFFD", sim::UiStringTree("W\xFCrde \x80"),
+         "\"W\xEF\xBF\xBDrde \xEF\xBF\xBD\""},
+        {"a sequence cut short as one U+FFFD", sim::UiStringTree("a\xE5\x90"),
+         "\"a\xEF\xBF\xBD\""},
+        {"overlong form and surrogate byte by byte",
+         sim::UiStringTree("\xC0\xAF\xED\xA0\x80"), "\"" + std::string(5, '*') + "\""},
         {"an embedded NUL", sim::UiStringTree(std::string("a\0b", 3)), R"("a\u0000b")"},
         {"int", sim::UiIntTree(-5), "-5"},
         {"uint", sim::UiUIntTree(4294967295u), "4294967295"},
@@ -491,12 +540,38 @@ TEST(UiRenderTest, JsonWritesEachKindAndEveryByteAsDocumented) {
         {"function", function, "null"},
         {"members in set order, names escaped",
          sim::UiObjectTree({{"z", sim::UiIntTree(1)}, {"a\"\xE9", sim::UiArrayTree({})}}),
-         R"({"z":1,"a\"\u00E9":[]})"},
+         "{\"z\":1,\"a\\\"\xEF\xBF\xBD\":[]}"},
         {"empty object", sim::UiObjectTree({}), "{}"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(sim::ToJson(c.tree, 0), c.json) << c.name;
+        std::string json = c.json;
+        // '*' stands for U+FFFD where a table row would be unreadable with it spelled out.
+        for (std::size_t at; (at = json.find('*')) != std::string::npos;) {
+            json.replace(at, 1, "\xEF\xBF\xBD");
+        }
+        EXPECT_EQ(sim::ToJson(c.tree, 0), json) << c.name;
     }
+}
+
+// Each string value that is not UTF-8, found where the JSON has it, with its exact bytes.
+TEST(UiRenderTest, StringsThatAreNotUtf8AreFoundByJsonPointerWithTheirBytes) {
+    sim::UiTree event = sim::UiObjectTree({});
+    event.className = "Ev\xFCnt";
+    const sim::UiTree tree = sim::UiObjectTree({
+        {"ok", sim::UiStringTree("W\xC3\xBCrde")},
+        {"lines", sim::UiArrayTree({sim::UiStringTree("fine"),
+                                    sim::UiObjectTree({{"text", sim::UiStringTree("W\xFCrde")}})})},
+        {"a/b~c", sim::UiStringTree(std::string("\xE5\x90\0", 3))},
+        {"event", event},
+    });
+    const std::vector<sim::NonUtf8String> found = sim::NonUtf8Strings(tree);
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0].pointer, "/lines/1/text");
+    EXPECT_EQ(sim::HexBytes(found[0].bytes), "57FC726465");
+    EXPECT_EQ(found[1].pointer, "/a~1b~0c");
+    EXPECT_EQ(sim::HexBytes(found[1].bytes), "E59000");
+    EXPECT_EQ(found[2].pointer, "/event/(class)");
+    EXPECT_EQ(found[2].bytes, "Ev\xFCnt");
 }
 
 TEST(UiRenderTest, IndentedJsonAndTextPutEachValueOnItsOwnLine) {
@@ -512,7 +587,7 @@ TEST(UiRenderTest, IndentedJsonAndTextPutEachValueOnItsOwnLine) {
               "    \"filterFlag\": 2,\n"
               "    \"extraInfo\": [\n"
               "      {},\n"
-              "      \"\\u00E9\\u000A\"\n"
+              "      \"\xEF\xBF\xBD\\u000A\"\n"
               "    ]\n"
               "  }\n"
               "]");
@@ -523,7 +598,7 @@ TEST(UiRenderTest, IndentedJsonAndTextPutEachValueOnItsOwnLine) {
               "    filterFlag: 2\n"
               "    extraInfo: array (2)\n"
               "      [0]: object\n"
-              "      [1]: \"\xE9\\x0A\"\n");
+              "      [1]: \"\xEF\xBF\xBD\\x0A\"\n");
 }
 
 }  // namespace

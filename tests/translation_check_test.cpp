@@ -104,21 +104,33 @@ TEST(TranslationCheckTest, EachFindingOnItsLine) {
         {"NUL in a key", kHeader + AllKeys() + std::string("EXTRAINFO_NAME\0X=nom\n", 21),
          "t.ini:89: NUL character: the game's key ends there, as \"EXTRAINFO_NAME\"\n"
          "t.ini:89: EXTRAINFO_NAME given again: the game uses the first, on line 5\n"},
-        {"UTF-8 mark",
-         "\xEF\xBB\xBF" + kHeader + AllKeys("\n", {"EXTRAINFO_NAME"}) +
-             "EXTRAINFO_NAME=n\xC5\x91m \xC3\xA9\n",
-         "t.ini:1: UTF-8 byte-order mark: the game converts the text to code page 1252, where "
-         "characters outside it become '?' or a look-alike\n"
-         "t.ini:88: value of EXTRAINFO_NAME has characters outside code page 1252, which the game "
-         "shows as '?' or a look-alike: \"\xC5\x91\"\n"},
-        {"UTF-8 without a mark",
-         kHeader + AllKeys("\n", {"EXTRAINFO_NAME"}) + "EXTRAINFO_NAME=caf\xC3\xA9\n",
-         "t.ini:88: value of EXTRAINFO_NAME looks like UTF-8, but without a byte-order mark the "
-         "game reads the file as code page 1252: it shows \"caf\xC3\x83\xC2\xA9\", not "
-         "\"caf\xC3\xA9\"\n"},
+        {"UTF-8 mark on text beyond ASCII",
+         "\xEF\xBB\xBF" + kHeader + AllKeys("\n", {"EXTRAINFO_NAME", "EXTRAINFO_ID"}) +
+             "EXTRAINFO_NAME=n\xC5\x91m \xC3\xA9\nEXTRAINFO_ID=\xD0\x98\xD0\x94\n",
+         "t.ini:1: UTF-8 byte-order mark on a file with characters outside ASCII: with a mark "
+         "the game hands the values over in the system's code page, which the console does not "
+         "read, so it shows \"nom \xEF\xBF\xBD\" for \"n\xC5\x91m \xC3\xA9\" (EXTRAINFO_NAME, line "
+         "87, and 1 more value, on a system with code page 1252). Save the file as UTF-8 without "
+         "a byte-order mark\n"},
+        {"UTF-16 mark on text beyond ASCII",
+         Utf16LittleEndian(kHeader + AllKeys("\r\n", {"EXTRAINFO_NAME"}) + "EXTRAINFO_NAME=")
+                 .append("\x18\x04\r\0\n\0", 6),  // U+0418, a Cyrillic letter
+         "t.ini:1: UTF-16 little-endian byte-order mark on a file with characters outside ASCII: "
+         "with a mark the game hands the values over in the system's code page, which the "
+         "console does not read, so it shows \"?\" for \"\xD0\x98\" (EXTRAINFO_NAME, line 88, on "
+         "a system with code page 1252). Save the file as UTF-8 without a byte-order mark\n"},
+        {"code page 1252 text",
+         kHeader + AllKeys("\n", {"EXTRAINFO_NAME"}) + "EXTRAINFO_NAME=\"W\xFCrde \x80\"\n",
+         "t.ini:88: value of EXTRAINFO_NAME is not UTF-8, which the console reads (saved in a "
+         "code page such as 1252 or 1251?): it shows \"W\xEF\xBF\xBDrde \xEF\xBF\xBD\". Save the "
+         "file as UTF-8 without a byte-order mark\n"},
+        {"cut inside a UTF-8 character",
+         kHeader + AllKeys("\n", {"EXTRAINFO_NAME"}) + "EXTRAINFO_NAME=" + std::string(258, 'x') +
+             "\xC3\xA9Y\n",
+         "t.ini:88: value of EXTRAINFO_NAME is 261 bytes long: the game keeps the first 259 bytes "
+         "and cuts it before \"\xC3\xA9Y\" (after \"...xxxxxxxxxxxx\"); the cut splits a character, "
+         "which the console shows as \"\xEF\xBF\xBD\"\n"},
         {"UTF-16 mark", Utf16LittleEndian(kHeader + AllKeys("\r\n") + "EXTRAINFO_NAEM=nom\r\n"),
-         "t.ini:1: UTF-16 little-endian byte-order mark: the game reads the file as UTF-16 and "
-         "its values in code page 1252, where characters outside it become '?' or a look-alike\n"
          "t.ini:89: unknown key \"EXTRAINFO_NAEM\": the game ignores it (did you mean "
          "EXTRAINFO_NAME?)\n"},
     };
@@ -145,8 +157,11 @@ TEST(TranslationCheckTest, FileReadAsWrittenHasNoFinding) {
                              "EXTRAINFO_NAME=" + std::string(259, 'x') + "\n"},
         {"quoted value of 258", kHeader + AllKeys("\n", {"EXTRAINFO_NAME"}) + "EXTRAINFO_NAME='" +
                                     std::string(258, 'x') + "'\n"},
-        {"code page 1252 letters",
-         kHeader + AllKeys("\n", {"EXTRAINFO_NAME"}) + "EXTRAINFO_NAME=caf\xE9 \x80\n"},
+        {"UTF-8 without a mark", kHeader + AllKeys("\n", {"EXTRAINFO_NAME", "EXTRAINFO_ID"}) +
+                                     "EXTRAINFO_NAME=W\xC3\xBCrde\nEXTRAINFO_ID=\xD0\x98\xD0\xBC"
+                                     "\xD1\x8F \xE5\x90\x8D\xE7\xA8\xB1\n"},
+        {"UTF-8 mark on ASCII", "\xEF\xBB\xBF" + kHeader + AllKeys()},
+        {"UTF-16 mark on ASCII", Utf16LittleEndian(kHeader + AllKeys("\r\n"))},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Check(c.file), "") << c.what;

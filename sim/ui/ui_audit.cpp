@@ -119,6 +119,16 @@ UiAudit UiRuntime::Audit() const {
         }
     }
     audit.misuses = misuses_;
+    for (const BrokenRead& read : brokenReads_) {
+        if (read.node == 0) {
+            audit.brokenTexts.push_back({read.where, "", read.bytes});
+            continue;
+        }
+        const UiNode* node = nodes_[read.node - 1].get();
+        const bool isMember = node != nullptr && node->step.starts_with(".");
+        audit.brokenTexts.push_back({node != nullptr ? PlaceOf(node) : "(forgotten)",
+                                     isMember ? node->step.substr(1) : "", read.bytes});
+    }
     return audit;
 }
 

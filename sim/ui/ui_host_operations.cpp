@@ -145,6 +145,7 @@ void UiRuntime::CreateString(void* root, GFxValue* out, const char* text) {
     UiNode* node = NewNode(movie, UiKind::String, "create-string");
     node->bytes = text;
     node->text = node->bytes.c_str();
+    NoteRead(node);
     *out = ValueOf(node);
 }
 
@@ -159,6 +160,8 @@ void UiRuntime::CreateObject(void* root, GFxValue* out, const char* className, c
     if (className != nullptr) {
         node->className = className;
         node->constructorArgs = ReadValues(args, argCount);
+        NotePlainString(className, "class name of create-object");
+        NoteArguments(args, argCount, "create-object " + Quoted(className));
     }
     *out = ValueOf(node);
 }
@@ -199,6 +202,7 @@ bool UiRuntime::InvokePath(void* root, const char* path, GFxValue* result, const
         invokeCalls_.push_back(
             {&movie->view, path != nullptr ? path : "", ReadValues(args, argCount)});
     }
+    NoteArguments(args, argCount, "invoke " + Quoted(path));
     if (result != nullptr) {
         *result = GFxValue{};
     }
@@ -249,6 +253,7 @@ bool UiRuntime::SetProperty(void* objectInterface, void* object, const char* nam
     if (!TakeValue(value, target->movie, where, &stored)) {
         return false;
     }
+    NotePlace(stored, target, std::string(".") + name);
     for (auto& [memberName, memberValue] : target->members) {
         if (memberName == name) {
             const GFxValue old = memberValue;
@@ -275,6 +280,7 @@ bool UiRuntime::Append(void* objectInterface, void* array, const GFxValue* value
     if (!TakeValue(value, target->movie, where, &stored)) {
         return false;
     }
+    NotePlace(stored, target, "[" + std::to_string(target->elements.size()) + "]");
     target->elements.push_back(stored);
     return true;
 }
@@ -310,6 +316,7 @@ bool UiRuntime::CallMethod(void* objectInterface, void* object, GFxValue* result
     const bool answered = method != target->methods.end();
     methodCalls_.push_back({target->id, name != nullptr ? name : "", ReadValues(args, argCount),
                             isDisplayObject, answered});
+    NoteArguments(args, argCount, "call-method " + Quoted(name));
     if (isDisplayObject != (target->kind == UiKind::DisplayObject)) {
         Misuse("ValueCallMethod " + Quoted(name) + " on #" + std::to_string(target->id) + " (" +
                KindName(target->kind) + ") with the display-object flag " +

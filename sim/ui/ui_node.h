@@ -47,6 +47,9 @@ struct UiNode {
     bool alive = true;
     std::string origin;  // the operation that made it
     std::string label;   // the test's name for a value it holds
+    // Where it was first put: the parent, and ".name" or "[index]" under it (0 and "": nowhere).
+    UiNodeId parent = 0;
+    std::string step;
     std::string bytes;
     std::optional<std::string> className;  // none when made without one
     std::vector<UiTree> constructorArgs;

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "ui/utf8_text.h"
+
 namespace sim {
 namespace {
 
@@ -105,23 +107,60 @@ void AppendJson(const UiTree& tree, int indent, int depth, std::string* out) {
     }
 }
 
-std::string TextString(const std::string& bytes) {
+// Quoted, with the quote, the backslash and control bytes escaped: `escape` writes a control byte.
+template <typename Escape>
+std::string QuotedShownText(const std::string& bytes, Escape escape) {
     std::string out = "\"";
-    for (const char c : bytes) {
+    for (const char c : ShownUtf8(bytes)) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
             out.push_back('\\');
             out.push_back(c);
         } else if (byte < 0x20 || byte == 0x7F) {
-            out.append("\\x");
-            out.push_back(kHexDigits[byte >> 4]);
-            out.push_back(kHexDigits[byte & 0x0F]);
+            escape(byte, &out);
         } else {
             out.push_back(c);
         }
     }
     out.push_back('"');
     return out;
+}
+
+void AppendHexByte(unsigned char byte, std::string* out) {
+    out->push_back(kHexDigits[byte >> 4]);
+    out->push_back(kHexDigits[byte & 0x0F]);
+}
+
+std::string TextString(const std::string& bytes) {
+    return QuotedShownText(bytes, [](unsigned char byte, std::string* out) {
+        out->append("\\x");
+        AppendHexByte(byte, out);
+    });
+}
+
+// A member name or index as a step of a JSON Pointer.
+std::string PointerStep(const std::string& name) {
+    std::string step = "/";
+    for (const char c : ShownUtf8(name)) {
+        step += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
+    }
+    return step;
+}
+
+void AppendNonUtf8(const UiTree& tree, const std::string& pointer,
+                   std::vector<NonUtf8String>* out) {
+    if (tree.kind == UiKind::String && !IsUtf8(tree.text)) {
+        out->push_back({pointer, tree.text});
+    }
+    if (tree.className && !IsUtf8(*tree.className)) {
+        out->push_back({pointer + PointerStep(kJsonClassMember), *tree.className});
+    }
+    for (const UiMember& member : tree.members) {
+        AppendNonUtf8(member.value, pointer + PointerStep(member.name), out);
+    }
+    for (std::size_t index = 0; index < tree.elements.size(); ++index) {
+        AppendNonUtf8(tree.elements[index], pointer + "/" + std::to_string(index), out);
+    }
 }
 
 std::string TextNumber(double number) {
@@ -191,22 +230,24 @@ void AppendText(const UiTree& tree, const std::string& label, int depth, std::st
 }  // namespace
 
 std::string JsonString(const std::string& bytes) {
-    std::string out = "\"";
+    return QuotedShownText(bytes, [](unsigned char byte, std::string* out) {
+        out->append("\\u00");
+        AppendHexByte(byte, out);
+    });
+}
+
+std::vector<NonUtf8String> NonUtf8Strings(const UiTree& tree) {
+    std::vector<NonUtf8String> found;
+    AppendNonUtf8(tree, "", &found);
+    return found;
+}
+
+std::string HexBytes(const std::string& bytes) {
+    std::string hex;
     for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out.push_back('\\');
-            out.push_back(c);
-        } else if (byte >= 0x20 && byte <= 0x7E) {
-            out.push_back(c);
-        } else {
-            out.append("\\u00");
-            out.push_back(kHexDigits[byte >> 4]);
-            out.push_back(kHexDigits[byte & 0x0F]);
-        }
+        AppendHexByte(static_cast<unsigned char>(c), &hex);
     }
-    out.push_back('"');
-    return out;
+    return hex;
 }
 
 std::string ToJson(const UiTree& tree, int indent) {

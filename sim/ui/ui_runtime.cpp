@@ -8,6 +8,7 @@
 #include "image/game_slots.h"
 #include "ui/ui_host_operations.h"
 #include "ui/ui_node.h"
+#include "ui/utf8_text.h"
 
 namespace sim {
 
@@ -355,6 +356,7 @@ bool UiRuntime::TakeValue(const GFxValue* value, UiMovie* movie,
             UiNode* copy = NewNode(movie, UiKind::String, "copy of a plain string");
             copy->bytes = value->data.string;
             copy->text = copy->bytes.c_str();
+            NoteRead(copy);
             *stored = ValueOf(copy);
             return true;
         }
@@ -421,6 +423,55 @@ void UiRuntime::Die(UiNode* node) {
 
 void UiRuntime::Misuse(std::string what) {
     misuses_.push_back(std::move(what));
+}
+
+// --- What the movie reads ---
+
+void UiRuntime::NoteRead(const UiNode* node) {
+    if (keepRecords_ && !IsUtf8(node->bytes)) {
+        brokenReads_.push_back({node->id, "", node->bytes});
+    }
+}
+
+void UiRuntime::NotePlainString(const char* text, std::string where) {
+    if (keepRecords_ && text != nullptr && !IsUtf8(text)) {
+        brokenReads_.push_back({0, std::move(where), text});
+    }
+}
+
+void UiRuntime::NoteArguments(const GFxValue* args, std::uint32_t count, const std::string& call) {
+    for (std::uint32_t index = 0; args != nullptr && index < count; ++index) {
+        // A managed string was read when it was made.
+        if (!IsManaged(args[index]) && TypeCode(args[index]) == Code(ValueType::String)) {
+            NotePlainString(args[index].data.string,
+                            "argument " + std::to_string(index + 1) + " of " + call);
+        }
+    }
+}
+
+void UiRuntime::NotePlace(const GFxValue& stored, const UiNode* parent, std::string step) {
+    UiNode* node = NodeOfValue(stored);
+    if (node != nullptr && node->parent == 0 && node != parent) {
+        node->parent = parent->id;
+        node->step = std::move(step);
+    }
+}
+
+// The steps from the first value up the chain of first places that has no place of its own: its
+// label, or its number.
+std::string UiRuntime::PlaceOf(const UiNode* node) const {
+    std::string place;
+    std::vector<const UiNode*> seen;
+    while (node != nullptr && std::find(seen.begin(), seen.end(), node) == seen.end()) {
+        seen.push_back(node);
+        if (node->parent == 0) {
+            return (node->label.empty() ? "#" + std::to_string(node->id) : node->label) + place;
+        }
+        place = node->step + place;
+        const UiNodeId parent = node->parent;
+        node = parent <= nodes_.size() ? nodes_[parent - 1].get() : nullptr;
+    }
+    return "(a value inside itself or forgotten)" + place;
 }
 
 }  // namespace sim

@@ -147,6 +147,15 @@ private:
     void DropStored(const GFxValue& stored);
     void Die(UiNode* node);
     void Misuse(std::string what);
+    // The movie reads a string: one that is not UTF-8 is noted for the audit, with its node, or
+    // with where it came from for a plain string that goes into no node.
+    void NoteRead(const UiNode* node);
+    void NotePlainString(const char* text, std::string where);
+    // `call` names the operation, e.g. invoke "root.dispatchEvent".
+    void NoteArguments(const GFxValue* args, std::uint32_t count, const std::string& call);
+    // The first parent a value is put in names its place.
+    void NotePlace(const GFxValue& stored, const UiNode* parent, std::string step);
+    std::string PlaceOf(const UiNode* node) const;
     UiTree ReadValue(const GFxValue& value, std::vector<const UiNode*>* visiting) const;
     UiTree ReadNode(const UiNode* node, std::vector<const UiNode*>* visiting) const;
     std::vector<UiTree> ReadValues(const GFxValue* values, std::uint32_t count) const;
@@ -160,6 +169,12 @@ private:
     std::vector<UiMethodCall> methodCalls_;
     std::vector<UiInvokeCall> invokeCalls_;
     std::vector<std::string> misuses_;
+    struct BrokenRead {
+        UiNodeId node = 0;  // 0: a plain string that went into no node
+        std::string where;  // for such a string
+        std::string bytes;
+    };
+    std::vector<BrokenRead> brokenReads_;
     bool keepRecords_ = true;
 };
 

@@ -1,6 +1,7 @@
 #include "output.h"
 
 #include "ui/ui_render.h"
+#include "ui/utf8_text.h"
 
 namespace preview {
 namespace {
@@ -15,8 +16,55 @@ std::string Indent(int depth) {
     return std::string(static_cast<std::size_t>(depth) * 2, ' ');
 }
 
+// A text as the console shows it.
 std::string TextOf(const sim::UiTree& tree) {
-    return tree.kind == sim::UiKind::String ? tree.text : sim::ToJson(tree, 0);
+    return tree.kind == sim::UiKind::String ? sim::ShownUtf8(tree.text) : sim::ToJson(tree, 0);
+}
+
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+// One line, or nothing when the console shows every text as it is meant.
+std::string BrokenTextWarning(const Answers& answers) {
+    std::vector<std::string> parts;
+    if (!answers.brokenTexts.empty()) {
+        const sim::UiBrokenText& first = answers.brokenTexts.front();
+        const std::size_t count = answers.brokenTexts.size();
+        parts.push_back(std::to_string(count) + (count == 1 ? " text is" : " texts are") +
+                        " not UTF-8 and would show broken in the console, the first at " +
+                        first.where + ": " + Quoted(sim::ShownUtf8(first.bytes)));
+    }
+    if (!answers.misreadTranslation.empty()) {
+        const MisreadValue& first = answers.misreadTranslation.front();
+        const std::size_t count = answers.misreadTranslation.size();
+        parts.push_back("the translation file has " + std::to_string(count) +
+                        (count == 1 ? " value" : " values") +
+                        " that would show other than written, the first " + first.key +
+                        " (line " + std::to_string(first.line) + "): " + Quoted(first.shown) +
+                        " for " + Quoted(first.written) +
+                        " (zephyrlens-console --check-translation says why)");
+    }
+    if (parts.empty()) {
+        return "";
+    }
+    std::string line = "warning: " + parts.front();
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        line += "; " + parts[i];
+    }
+    return line + "\n";
+}
+
+// Where each string that is not UTF-8 lies in the document, with its exact bytes.
+sim::UiTree InvalidUtf8Tree(const sim::UiTree& document) {
+    std::vector<sim::UiTree> entries;
+    for (const sim::NonUtf8String& found : sim::NonUtf8Strings(document)) {
+        entries.push_back(sim::UiObjectTree({
+            {"pointer", sim::UiStringTree(found.pointer)},
+            {"bytes", sim::UiStringTree(sim::HexBytes(found.bytes))},
+        }));
+    }
+    return sim::UiArrayTree(std::move(entries));
 }
 
 // One inspector line and the lines under it.
@@ -64,7 +112,9 @@ std::string RenderJson(const Answers& answers, bool withLog) {
         }
         members.push_back({"log", sim::UiArrayTree(std::move(lines))});
     }
-    return sim::ToJson(sim::UiObjectTree(std::move(members)), 2) + "\n";
+    sim::UiTree document = sim::UiObjectTree(std::move(members));
+    document.members.push_back({"invalidUtf8", InvalidUtf8Tree(document)});
+    return sim::ToJson(document, 2) + "\n";
 }
 
 std::string RenderTree(const Answers& answers, bool withLog) {
@@ -88,14 +138,16 @@ std::string RenderTree(const Answers& answers, bool withLog) {
     out +=
         Indent(1) + "scroll method ran: " + (answers.hooks.scrollMethodRan ? "yes" : "no") + "\n";
     out += Indent(1) + "name call site: " +
-           (answers.hooks.nameCallSite ? *answers.hooks.nameCallSite : "(nothing)") + "\n";
+           (answers.hooks.nameCallSite ? sim::ShownUtf8(*answers.hooks.nameCallSite)
+                                       : "(nothing)") +
+           "\n";
     if (withLog) {
         out += "Log\n";
         for (const std::string& line : answers.log) {
-            out += Indent(1) + line + "\n";
+            out += Indent(1) + sim::ShownUtf8(line) + "\n";
         }
     }
-    return out;
+    return out + BrokenTextWarning(answers);
 }
 
 }  // namespace preview

@@ -124,6 +124,9 @@ Outcome Run(const Options& options, Answers* answers, std::string* error) {
             *error = options.translationFile + ": " + copyError.message();
             return Outcome::BadInput;
         }
+        if (const std::optional<std::string> bytes = ReadTranslationFile(options.translationFile)) {
+            answers->misreadTranslation = MisreadTranslationValues(*bytes);
+        }
     }
 
     sim::GameSettings settings = sim::DefaultGameSettings(options.runtime);
@@ -161,8 +164,10 @@ Outcome Run(const Options& options, Answers* answers, std::string* error) {
             answers->baseData = Answer(game.CallNative(movie, "GetBaseData"));
             answers->extraData = Answer(game.CallNative(movie, "GetExtraData"));
             answers->hooks = UseHooks(game);
+            answers->brokenTexts = game.Ui().Audit().brokenTexts;
         }
     }
+
     answers->log = ReadLines(log);
     if (!startup.loaded) {
         *error = "the plugin refused to start; its log says why";

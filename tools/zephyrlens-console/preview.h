@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "image/runtime.h"
+#include "translation_check.h"
+#include "ui/ui_audit.h"
 #include "ui/ui_tree.h"
 
 namespace preview {
@@ -31,6 +33,11 @@ struct Answers {
     std::optional<sim::UiTree> extraData;  // likewise
     Hooks hooks;
     std::vector<std::string> log;  // the lines of the plugin's log file
+    // What the console cannot show as the plugin meant it: the texts the plugin handed the
+    // movie that are not UTF-8, and the translation file's values that reach it other than
+    // they are written.
+    std::vector<sim::UiBrokenText> brokenTexts;
+    std::vector<MisreadValue> misreadTranslation;
 };
 
 enum class Outcome {

@@ -10,6 +10,7 @@
 #include "labels/translations.h"
 #include "platform/ansi_code_page.h"
 #include "platform/ini_reader.h"
+#include "ui/utf8_text.h"
 
 namespace preview {
 namespace {
@@ -86,42 +87,23 @@ std::string Utf8FromAnsi(std::string_view ansi) {
     return Utf8(text);
 }
 
+constexpr const char* kSaveAsUtf8 = "Save the file as UTF-8 without a byte-order mark";
+
 std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
 
-std::u16string FromAscii(std::string_view text) {
-    return std::u16string(text.begin(), text.end());
+// A value without the pair of quotes around it that the reader removes.
+std::u16string_view WithoutQuotes(std::u16string_view value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
+        return value.substr(1, value.size() - 2);
+    }
+    return value;
 }
 
-// Whether code page 1252 bytes hold at least one UTF-8 sequence of several bytes and nothing
-// that UTF-8 forbids: text saved as UTF-8 without the mark that says so.
-bool LooksLikeUtf8(std::string_view bytes) {
-    bool multiByte = false;
-    for (std::size_t i = 0; i < bytes.size();) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        std::size_t length = 1;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-        } else if (lead >= 0x80) {
-            return false;
-        }
-        if (i + length > bytes.size()) {
-            return false;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) {
-                return false;
-            }
-        }
-        multiByte = multiByte || length > 1;
-        i += length;
-    }
-    return multiByte;
+std::u16string FromAscii(std::string_view text) {
+    return std::u16string(text.begin(), text.end());
 }
 
 std::size_t EditDistance(std::u16string_view a, std::u16string_view b) {
@@ -154,7 +136,6 @@ public:
     }
 
     std::vector<TranslationFinding> Run() {
-        CheckEncoding();
         const std::u16string text = platform::DecodeIniText(bytes_);
         std::u16string_view rest = text;
         for (std::size_t line = 1; !rest.empty(); ++line) {
@@ -165,8 +146,15 @@ public:
                                       (end + 1 == text.size() || text[end + 1] != '\n');
             CheckLine(line, raw, endsInLoneCr);
         }
+        ReportMarkOnTextBeyondAscii();
         CheckKeysKeepingBuiltInText();
         return std::move(findings_);
+    }
+
+    // The values the console shows other than they are written, on a system with code page 1252.
+    std::vector<MisreadValue> Misread() && {
+        Run();
+        return encoding_ == FileEncoding::Ansi ? std::move(notUtf8_) : std::move(beyondAscii_);
     }
 
 private:
@@ -180,24 +168,29 @@ private:
         findings_.push_back({line, std::move(message)});
     }
 
-    void CheckEncoding() {
-        switch (encoding_) {
-            case FileEncoding::Ansi:
-                break;
-            case FileEncoding::Utf8:
-                Add(1,
-                    "UTF-8 byte-order mark: the game converts the text to code page 1252, where "
-                    "characters outside it become '?' or a look-alike");
-                break;
-            case FileEncoding::Utf16LittleEndian:
-            case FileEncoding::Utf16BigEndian:
-                Add(1, std::string("UTF-16 ") +
-                           (encoding_ == FileEncoding::Utf16LittleEndian ? "little" : "big") +
-                           "-endian byte-order mark: the game reads the file as UTF-16 and its "
-                           "values in code page 1252, where characters outside it become '?' or "
-                           "a look-alike");
-                break;
+    // A mark makes the game read the file as UTF-16 and hand its values over in the system's
+    // code page: every character outside ASCII then reaches the console as something else.
+    void ReportMarkOnTextBeyondAscii() {
+        if (encoding_ == FileEncoding::Ansi || beyondAscii_.empty()) {
+            return;
         }
+        const MisreadValue& first = beyondAscii_.front();
+        const char* mark = encoding_ == FileEncoding::Utf8                ? "UTF-8"
+                           : encoding_ == FileEncoding::Utf16LittleEndian ? "UTF-16 little-endian"
+                                                                          : "UTF-16 big-endian";
+        const std::size_t more = beyondAscii_.size() - 1;
+        findings_.insert(
+            findings_.begin(),
+            {1, std::string(mark) +
+                    " byte-order mark on a file with characters outside ASCII: with a mark the "
+                    "game hands the values over in the system's code page, which the console "
+                    "does not read, so it shows " +
+                    Quoted(first.shown) + " for " + Quoted(first.written) + " (" + first.key +
+                    ", line " + std::to_string(first.line) +
+                    (more > 0 ? ", and " + std::to_string(more) + " more value" +
+                                    (more > 1 ? "s" : "")
+                              : std::string()) +
+                    ", on a system with code page 1252). " + kSaveAsUtf8});
     }
 
     void CheckLine(std::size_t line, std::u16string_view raw, bool endsInLoneCr) {
@@ -339,51 +332,71 @@ private:
     }
 
     void CheckValue(std::size_t line, const std::string& key, std::u16string_view value) {
-        // Copied as the plugin copies it: once without limit, once into its buffer.
+        // Copied as the plugin copies it: once without limit, once into its buffer. Both are the
+        // bytes the console gets.
         std::string whole(value.size() + 2, '\0');
-        const std::size_t wholeLength = platform::CopyIniValue(value, whole.data(), whole.size());
+        whole.resize(platform::CopyIniValue(value, whole.data(), whole.size()));
         std::string kept(labels::kTranslationBufferSize, '\0');
-        const std::size_t keptLength =
-            platform::CopyIniValue(value, kept.data(), labels::kTranslationBufferSize);
-        if (keptLength < wholeLength) {
-            const std::string_view text(whole.data(), wholeLength);
-            const std::size_t before = std::min(keptLength, kCutContext);
-            Add(line, "value of " + key + " is " + std::to_string(wholeLength) +
-                          " characters long: the game keeps the first " +
-                          std::to_string(keptLength) + " and cuts it before " +
-                          Quoted(Utf8FromAnsi(text.substr(keptLength, kCutContext)) +
-                                 (wholeLength - keptLength > kCutContext ? "..." : "")) +
-                          " (after " +
-                          Quoted((keptLength > before ? "..." : "") +
-                                 Utf8FromAnsi(text.substr(keptLength - before, before))) +
-                          ")");
+        kept.resize(platform::CopyIniValue(value, kept.data(), labels::kTranslationBufferSize));
+        if (kept.size() < whole.size()) {
+            ReportCut(line, key, whole, kept.size());
         }
         if (encoding_ == FileEncoding::Ansi) {
-            // One unit per byte of the line: the bytes are the units mapped back.
-            std::string valueBytes;
-            std::transform(value.begin(), value.end(), std::back_inserter(valueBytes),
-                           platform::AnsiFromUnit);
-            if (LooksLikeUtf8(valueBytes)) {
-                Add(line, "value of " + key +
-                              " looks like UTF-8, but without a byte-order mark the game reads "
-                              "the file as code page 1252: it shows " +
-                              Quoted(Utf8FromAnsi(valueBytes)) + ", not " + Quoted(valueBytes));
-            }
+            CheckUtf8(line, key, whole);
             return;
         }
-        std::u16string lost;
-        for (std::size_t i = 0; i < value.size() && value[i] != u'\0'; ++i) {
-            if (platform::UnitFromAnsi(
-                    static_cast<unsigned char>(platform::AnsiFromUnit(value[i]))) != value[i]) {
-                lost.push_back(value[i]);
+        const std::u16string_view read = WithoutQuotes(value.substr(0, value.find(u'\0')));
+        if (std::any_of(read.begin(), read.end(), [](char16_t unit) { return unit >= 0x80; })) {
+            beyondAscii_.push_back({line, key, Utf8(read), sim::ShownUtf8(whole)});
+        }
+    }
+
+    // The bytes on each side of the cut, widened to whole UTF-8 characters where the bytes are
+    // UTF-8, as the console shows them.
+    void ReportCut(std::size_t line, const std::string& key, const std::string& whole,
+                   std::size_t keptLength) {
+        const bool utf8 = sim::IsUtf8(whole);
+        const auto characterStart = [&](std::size_t at) {
+            while (utf8 && at > 0 && at < whole.size() && (whole[at] & 0xC0) == 0x80) {
+                --at;
             }
+            return at;
+        };
+        const std::size_t cut = characterStart(keptLength);
+        const std::size_t beforeStart = characterStart(cut - std::min(cut, kCutContext));
+        const std::size_t afterEnd = characterStart(std::min(whole.size(), cut + kCutContext));
+        const bool beyondAscii = std::any_of(whole.begin(), whole.end(),
+                                             [](char c) { return (c & 0x80) != 0; });
+        const char* unit = encoding_ == FileEncoding::Ansi && beyondAscii ? " bytes" : "";
+        std::string message =
+            "value of " + key + " is " + std::to_string(whole.size()) + unit +
+            (*unit ? "" : " characters") + " long: the game keeps the first " +
+            std::to_string(keptLength) + unit + " and cuts it before " +
+            Quoted(sim::ShownUtf8(whole.substr(cut, afterEnd - cut)) +
+                   (afterEnd < whole.size() ? "..." : "")) +
+            " (after " +
+            Quoted((beforeStart > 0 ? "..." : "") +
+                   sim::ShownUtf8(whole.substr(beforeStart, cut - beforeStart))) +
+            ")";
+        if (cut < keptLength) {
+            message += "; the cut splits a character, which the console shows as " +
+                       Quoted(sim::ShownUtf8(whole.substr(cut, keptLength - cut)));
         }
-        if (!lost.empty()) {
-            Add(line, "value of " + key +
-                          " has characters outside code page 1252, which the game shows as '?' "
-                          "or a look-alike: " +
-                          Quoted(Utf8(lost)));
+        Add(line, std::move(message));
+    }
+
+    // Without a mark the game hands the file's bytes over as they are, and the console reads
+    // them as UTF-8.
+    void CheckUtf8(std::size_t line, const std::string& key, const std::string& bytes) {
+        if (sim::IsUtf8(bytes)) {
+            return;
         }
+        const std::string shown = sim::ShownUtf8(bytes);
+        Add(line, "value of " + key +
+                      " is not UTF-8, which the console reads (saved in a code page such as 1252 "
+                      "or 1251?): it shows " +
+                      Quoted(shown) + ". " + kSaveAsUtf8);
+        notUtf8_.push_back({line, key, Utf8FromAnsi(bytes), shown});
     }
 
     void CheckKeysKeepingBuiltInText() {
@@ -415,12 +428,18 @@ private:
     std::size_t translationsLine_ = 0;  // of the section the game reads; 0: none yet
     std::map<std::u16string, std::size_t> firstLineOfName_;  // in that section
     std::vector<std::size_t> valued_;                        // keys that take a value from it
+    std::vector<MisreadValue> beyondAscii_;  // with a mark: values that hold more than ASCII
+    std::vector<MisreadValue> notUtf8_;      // without one: values that are not UTF-8
 };
 
 }  // namespace
 
 std::vector<TranslationFinding> CheckTranslation(std::string_view fileBytes) {
     return Checker(fileBytes).Run();
+}
+
+std::vector<MisreadValue> MisreadTranslationValues(std::string_view fileBytes) {
+    return Checker(fileBytes).Misread();
 }
 
 std::string RenderFindings(const std::string& path,

@@ -21,6 +21,19 @@ struct TranslationFinding {
 // that keeps its built-in text, in the plugin's key order). Texts in the messages are UTF-8.
 std::vector<TranslationFinding> CheckTranslation(std::string_view fileBytes);
 
+// A value of a key the game reads that the console shows other than it is written, on a system
+// with code page 1252 (as the simulated one): the file's bytes are not UTF-8, or a byte-order mark
+// makes the game convert characters beyond ASCII.
+struct MisreadValue {
+    std::size_t line;
+    std::string key;      // as written
+    std::string written;  // in UTF-8: as a mark says, or else the bytes as code page 1252
+    std::string shown;    // in UTF-8, U+FFFD for what the console cannot read
+};
+
+// Those values of a translation file's bytes, in file order.
+std::vector<MisreadValue> MisreadTranslationValues(std::string_view fileBytes);
+
 // One line per finding: "PATH:LINE: message", or "PATH: message" for the whole file.
 std::string RenderFindings(const std::string& path,
                            const std::vector<TranslationFinding>& findings);

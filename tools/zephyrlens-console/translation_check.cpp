@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "double_byte_code_pages.h"
 #include "labels/translations.h"
 #include "platform/ansi_code_page.h"
 #include "platform/ini_reader.h"
@@ -87,6 +88,16 @@ std::string Utf8FromAnsi(std::string_view ansi) {
     return Utf8(text);
 }
 
+// Units of a file read in the code page, one a byte, as the bytes they were.
+std::string AnsiBytes(std::u16string_view units) {
+    std::string bytes(units.size(), '\0');
+    std::transform(units.begin(), units.end(), bytes.begin(), platform::AnsiFromUnit);
+    return bytes;
+}
+
+// How many characters at risk a note lists.
+constexpr std::size_t kListedCharacters = 24;
+
 constexpr const char* kSaveAsUtf8 = "Save the file as UTF-8 without a byte-order mark";
 
 std::string Quoted(const std::string& text) {
@@ -136,19 +147,32 @@ public:
     }
 
     std::vector<TranslationFinding> Run() {
-        const std::u16string text = platform::DecodeIniText(bytes_);
-        std::u16string_view rest = text;
+        text_ = platform::DecodeIniText(bytes_);
+        std::u16string_view rest = text_;
         for (std::size_t line = 1; !rest.empty(); ++line) {
             const std::u16string_view raw = platform::NextIniLine(rest);
-            // What follows the line in `text` is its ending.
-            const std::size_t end = static_cast<std::size_t>(raw.data() - text.data()) + raw.size();
-            const bool endsInLoneCr = end < text.size() && text[end] == '\r' &&
-                                      (end + 1 == text.size() || text[end + 1] != '\n');
+            // What follows the line in the text is its ending.
+            const std::size_t end = static_cast<std::size_t>(raw.data() - text_.data()) + raw.size();
+            const bool endsInLoneCr = end < text_.size() && text_[end] == '\r' &&
+                                      (end + 1 == text_.size() || text_[end + 1] != '\n');
+            lineRunEnd_ = std::min(end + 1, text_.size());
             CheckLine(line, raw, endsInLoneCr);
         }
         ReportMarkOnTextBeyondAscii();
         CheckKeysKeepingBuiltInText();
+        NoteDoubleByteCodePages();
         return std::move(findings_);
+    }
+
+    std::vector<std::string> ChangedOn(unsigned codePage) && {
+        Run();
+        const std::vector<DoubleByteCodePage>& codePages = DoubleByteCodePages();
+        for (std::size_t i = 0; i < risks_.size(); ++i) {
+            if (codePages[i].number == codePage) {
+                return std::move(risks_[i].keys);
+            }
+        }
+        return {};
     }
 
     // The values the console shows other than they are written, on a system with code page 1252.
@@ -342,7 +366,9 @@ private:
             ReportCut(line, key, whole, kept.size());
         }
         if (encoding_ == FileEncoding::Ansi) {
-            CheckUtf8(line, key, whole);
+            if (CheckUtf8(line, key, whole)) {
+                CheckDoubleByteCodePages(line, key, value);
+            }
             return;
         }
         const std::u16string_view read = WithoutQuotes(value.substr(0, value.find(u'\0')));
@@ -387,9 +413,9 @@ private:
 
     // Without a mark the game hands the file's bytes over as they are, and the console reads
     // them as UTF-8.
-    void CheckUtf8(std::size_t line, const std::string& key, const std::string& bytes) {
+    bool CheckUtf8(std::size_t line, const std::string& key, const std::string& bytes) {
         if (sim::IsUtf8(bytes)) {
-            return;
+            return true;
         }
         const std::string shown = sim::ShownUtf8(bytes);
         Add(line, "value of " + key +
@@ -397,6 +423,74 @@ private:
                       "or 1251?): it shows " +
                       Quoted(shown) + ". " + kSaveAsUtf8);
         notUtf8_.push_back({line, key, Utf8FromAnsi(bytes), shown});
+        return false;
+    }
+
+    // Where the system's code page pairs bytes, the reader converts the value's bytes together
+    // with what follows them on the line, its end included: a lead byte last on the line takes the
+    // line end with it.
+    void CheckDoubleByteCodePages(std::size_t line, const std::string& key,
+                                  std::u16string_view value) {
+        const std::size_t start = static_cast<std::size_t>(value.data() - text_.data());
+        const std::string run = AnsiBytes(std::u16string_view(text_).substr(start, lineRunEnd_ - start));
+        const std::vector<DoubleByteCodePage>& codePages = DoubleByteCodePages();
+        risks_.resize(codePages.size());
+        for (std::size_t i = 0; i < codePages.size(); ++i) {
+            const std::vector<bool> changed = ChangedBytes(codePages[i], run);
+            CodePageRisk& risk = risks_[i];
+            bool atRisk = false;
+            // Each UTF-8 character of the value with a changed byte.
+            for (std::size_t at = 0; at < value.size();) {
+                std::size_t length = 1;
+                while (at + length < value.size() && (run[at + length] & 0xC0) == 0x80) {
+                    ++length;
+                }
+                if (std::find(changed.begin() + static_cast<std::ptrdiff_t>(at),
+                              changed.begin() + static_cast<std::ptrdiff_t>(at + length),
+                              true) != changed.begin() + static_cast<std::ptrdiff_t>(at + length)) {
+                    atRisk = true;
+                    const std::string character = run.substr(at, length);
+                    // An ASCII character is only taken along by the one before it.
+                    if (length > 1 && std::find(risk.characters.begin(), risk.characters.end(), character) ==
+                        risk.characters.end()) {
+                        risk.characters.push_back(character);
+                    }
+                }
+                at += length;
+            }
+            if (atRisk) {
+                risk.keys.push_back(key);
+                risk.lines.push_back(line);
+            }
+        }
+    }
+
+    void NoteDoubleByteCodePages() {
+        const std::vector<DoubleByteCodePage>& codePages = DoubleByteCodePages();
+        for (std::size_t i = 0; i < risks_.size(); ++i) {
+            const CodePageRisk& risk = risks_[i];
+            if (risk.keys.empty()) {
+                continue;
+            }
+            std::string characters;
+            for (std::size_t k = 0; k < risk.characters.size() && k < kListedCharacters; ++k) {
+                characters += risk.characters[k];
+            }
+            if (risk.characters.size() > kListedCharacters) {
+                characters += "...";
+            }
+            findings_.push_back(
+                {0,
+                 "on a system with code page " + std::to_string(codePages[i].number) + " (" +
+                     codePages[i].language + ") the game's reader changes " +
+                     std::to_string(risk.keys.size()) +
+                     (risk.keys.size() == 1 ? " value" : " values") + ", the first " +
+                     risk.keys.front() + " (line " + std::to_string(risk.lines.front()) +
+                     "): it passes the file through that code page, which pairs the bytes of "
+                     "UTF-8 text into other characters. Characters at risk: " +
+                     characters,
+                 true});
+        }
     }
 
     void CheckKeysKeepingBuiltInText() {
@@ -428,6 +522,14 @@ private:
     std::size_t translationsLine_ = 0;  // of the section the game reads; 0: none yet
     std::map<std::u16string, std::size_t> firstLineOfName_;  // in that section
     std::vector<std::size_t> valued_;                        // keys that take a value from it
+    std::u16string text_;         // the file as the reader decodes it
+    std::size_t lineRunEnd_ = 0;  // in it: past the current line's end
+    struct CodePageRisk {
+        std::vector<std::string> keys;  // of the values it changes, as written
+        std::vector<std::size_t> lines;
+        std::vector<std::string> characters;  // in UTF-8, each once, in file order
+    };
+    std::vector<CodePageRisk> risks_;  // by double-byte code page
     std::vector<MisreadValue> beyondAscii_;  // with a mark: values that hold more than ASCII
     std::vector<MisreadValue> notUtf8_;      // without one: values that are not UTF-8
 };
@@ -442,6 +544,10 @@ std::vector<MisreadValue> MisreadTranslationValues(std::string_view fileBytes) {
     return Checker(fileBytes).Misread();
 }
 
+std::vector<std::string> ValuesChangedOnCodePage(std::string_view fileBytes, unsigned codePage) {
+    return Checker(fileBytes).ChangedOn(codePage);
+}
+
 std::string RenderFindings(const std::string& path,
                            const std::vector<TranslationFinding>& findings) {
     std::string out;
@@ -450,7 +556,7 @@ std::string RenderFindings(const std::string& path,
         if (finding.line != 0) {
             out += ":" + std::to_string(finding.line);
         }
-        out += ": " + finding.message + "\n";
+        out += (finding.note ? ": note: " : ": ") + finding.message + "\n";
     }
     return out;
 }
@@ -480,7 +586,9 @@ int RunTranslationCheck(const std::string& path, std::ostream& out, std::ostream
     }
     const std::vector<TranslationFinding> findings = CheckTranslation(*bytes);
     out << RenderFindings(path, findings);
-    return findings.empty() ? kTranslationClean : kTranslationHasFindings;
+    const bool clean = std::all_of(findings.begin(), findings.end(),
+                                   [](const TranslationFinding& finding) { return finding.note; });
+    return clean ? kTranslationClean : kTranslationHasFindings;
 }
 
 }  // namespace preview

@@ -15,10 +15,14 @@ namespace preview {
 struct TranslationFinding {
     std::size_t line;  // 1-based, as the game counts lines; 0 for the file as a whole
     std::string message;
+    // What only some systems read differently (a code page that pairs bytes): told, but the file
+    // is still clean.
+    bool note = false;
 };
 
 // The findings for a translation file's bytes, by line, then those for the whole file (a key
-// that keeps its built-in text, in the plugin's key order). Texts in the messages are UTF-8.
+// that keeps its built-in text, in the plugin's key order), then the notes. Texts in the
+// messages are UTF-8.
 std::vector<TranslationFinding> CheckTranslation(std::string_view fileBytes);
 
 // A value of a key the game reads that the console shows other than it is written, on a system
@@ -34,7 +38,14 @@ struct MisreadValue {
 // Those values of a translation file's bytes, in file order.
 std::vector<MisreadValue> MisreadTranslationValues(std::string_view fileBytes);
 
-// One line per finding: "PATH:LINE: message", or "PATH: message" for the whole file.
+// The keys, as written in the file without a byte-order mark, whose values (valid UTF-8) the
+// game's reader changes on a system whose code page is `codePage`, one of the double-byte code
+// pages of the game's languages, in file order; none for another code page. Each value is taken
+// with the rest of its line and the line end.
+std::vector<std::string> ValuesChangedOnCodePage(std::string_view fileBytes, unsigned codePage);
+
+// One line per finding: "PATH:LINE: message", or "PATH: message" for the whole file, and
+// "PATH: note: message" for a note.
 std::string RenderFindings(const std::string& path,
                            const std::vector<TranslationFinding>& findings);
 
@@ -46,8 +57,9 @@ inline constexpr int kTranslationClean = 0;
 inline constexpr int kTranslationHasFindings = 1;
 inline constexpr int kTranslationUnreadable = 2;
 
-// Checks the file at `path`, prints the findings on `out` (nothing for a clean file) or one error
-// line on `err`, and returns the exit status.
+// Checks the file at `path`, prints the findings and notes on `out` (nothing for a file that is
+// clean on every system) or one error line on `err`, and returns the exit status: clean when
+// there are notes alone.
 int RunTranslationCheck(const std::string& path, std::ostream& out, std::ostream& err);
 
 }  // namespace preview

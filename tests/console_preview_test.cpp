@@ -305,14 +305,17 @@ TEST_F(ConsolePreviewTest, TranslationsShowAsWrittenOnlyInUtf8WithoutAMark) {
             EXPECT_NE(run.out.find(language.line), std::string::npos) << run.out;
             EXPECT_EQ(run.out.find("warning"), std::string::npos) << run.out;
         }
+        // Clean: at most notes on what systems whose code page pairs bytes do to it.
         const PreviewRun check = RunPreview("--check-translation " + utf8);
         EXPECT_EQ(check.status, 0) << check.out;
-        EXPECT_EQ(check.out, "");
+        EXPECT_EQ(std::regex_replace(check.out, std::regex(".*: note: on a system with code page "
+                                                           "(932|950) .*\n"),
+                                     ""),
+                  "");
 
-        for (const std::string broken :
-             {std::string(language.language) + "_utf8_mark.ini",
-              std::string(language.language) + "_utf16_mark.ini",
-              std::string(language.legacyFile)}) {
+        for (const std::string& broken : {std::string(language.language) + "_utf8_mark.ini",
+                                          std::string(language.language) + "_utf16_mark.ini",
+                                          std::string(language.legacyFile)}) {
             SCOPED_TRACE(broken);
             const std::string file = folder + "/" + broken;
             const PreviewRun run = RunPreview("--translation " + file);

@@ -81,6 +81,12 @@ TEST(FindIniValue, ReadsOddFilesAsTheWindowsReaderDoes) {
          "KEY", "Name"},
         {"VT and FF are blanks", "\v[Translations]\f\n\vKEY\f=\v\fName\f\v\n", "Translations",
          "KEY", "Name"},
+        {"Ctrl-Z, the old end-of-file mark, is a blank",
+         "\x1A[\x1ATranslations\x1A]\x1A\n\x1AKEY\x1A=\x1A\x1AN\x1Ame\x1A\n", "Translations", "KEY",
+         "N\x1Ame"},
+        {"Ctrl-Z is a blank in UTF-16 too",
+         "\xFF\xFE[\0T\0r\0a\0n\0s\0l\0a\0t\0i\0o\0n\0s\0]\0\n\0\x1A\0K\0E\0Y\0\x1A\0=\0\x1A\0x\0\x1A\0"s,
+         "Translations", "KEY", "x"},
         {"other control bytes are not",
          "[Translations]\nKEY=\x1C"
          "x\x1F\n",

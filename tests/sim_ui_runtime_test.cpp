@@ -434,7 +434,7 @@ TEST_P(UiRuntimeTest, StringsThatAreNotUtf8AreNamedWhereTheMovieHasThem) {
     GFxValue target = ui_.NewObject(movie_, "target");
     GFxValue list = CreateArray();
     AddLine(&list, "Name: W\xC3\xBCrde");  // UTF-8
-    AddLine(&list, "Name: W\xFCrde");       // code page 1252
+    AddLine(&list, "Name: W\xFCrde");      // code page 1252
     GFxValue entry = CreateObject();
     GFxValue plain = sim::UiPlainValue(host::ui::ValueType::String);
     plain.data.string = "\xD0";  // a sequence cut short, copied by the movie
@@ -516,15 +516,15 @@ TEST(UiRenderTest, JsonWritesEachKindAndEveryTextAsTheMovieShowsIt) {
          R"("say \"hi\" C:\\x")"},
         {"control bytes and DEL", sim::UiStringTree("\x01\t\n\x1F\x7F"),
          R"("\u0001\u0009\u000A\u001F\u007F")"},
-        {"UTF-8 as it is", sim::UiStringTree("W\xC3\xBCrde \xD0\x98\xD0\xBC\xD1\x8F "
-                                             "\xE5\x90\x8D \xF0\x9F\x98\x80"),
+        {"UTF-8 as it is",
+         sim::UiStringTree("W\xC3\xBCrde \xD0\x98\xD0\xBC\xD1\x8F "
+                           "\xE5\x90\x8D \xF0\x9F\x98\x80"),
          "\"W\xC3\xBCrde \xD0\x98\xD0\xBC\xD1\x8F \xE5\x90\x8D \xF0\x9F\x98\x80\""},
         {"each byte of code page 1252 text as U+FFFD", sim::UiStringTree("W\xFCrde \x80"),
          "\"W\xEF\xBF\xBDrde \xEF\xBF\xBD\""},
-        {"a sequence cut short as one U+FFFD", sim::UiStringTree("a\xE5\x90"),
-         "\"a\xEF\xBF\xBD\""},
-        {"overlong form and surrogate byte by byte",
-         sim::UiStringTree("\xC0\xAF\xED\xA0\x80"), "\"" + std::string(5, '*') + "\""},
+        {"a sequence cut short as one U+FFFD", sim::UiStringTree("a\xE5\x90"), "\"a\xEF\xBF\xBD\""},
+        {"overlong form and surrogate byte by byte", sim::UiStringTree("\xC0\xAF\xED\xA0\x80"),
+         "\"" + std::string(5, '*') + "\""},
         {"an embedded NUL", sim::UiStringTree(std::string("a\0b", 3)), R"("a\u0000b")"},
         {"int", sim::UiIntTree(-5), "-5"},
         {"uint", sim::UiUIntTree(4294967295u), "4294967295"},

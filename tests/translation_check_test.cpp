@@ -114,7 +114,7 @@ TEST(TranslationCheckTest, EachFindingOnItsLine) {
          "a byte-order mark\n"},
         {"UTF-16 mark on text beyond ASCII",
          Utf16LittleEndian(kHeader + AllKeys("\r\n", {"EXTRAINFO_NAME"}) + "EXTRAINFO_NAME=")
-                 .append("\x18\x04\r\0\n\0", 6),  // U+0418, a Cyrillic letter
+             .append("\x18\x04\r\0\n\0", 6),  // U+0418, a Cyrillic letter
          "t.ini:1: UTF-16 little-endian byte-order mark on a file with characters outside ASCII: "
          "with a mark the game hands the values over in the system's code page, which the "
          "console does not read, so it shows \"?\" for \"\xD0\x98\" (EXTRAINFO_NAME, line 88, on "
@@ -128,7 +128,8 @@ TEST(TranslationCheckTest, EachFindingOnItsLine) {
          kHeader + AllKeys("\n", {"EXTRAINFO_NAME"}) + "EXTRAINFO_NAME=" + std::string(258, 'x') +
              "\xC3\xA9Y\n",
          "t.ini:88: value of EXTRAINFO_NAME is 261 bytes long: the game keeps the first 259 bytes "
-         "and cuts it before \"\xC3\xA9Y\" (after \"...xxxxxxxxxxxx\"); the cut splits a character, "
+         "and cuts it before \"\xC3\xA9Y\" (after \"...xxxxxxxxxxxx\"); the cut splits a "
+         "character, "
          "which the console shows as \"\xEF\xBF\xBD\"\n"},
         {"UTF-16 mark", Utf16LittleEndian(kHeader + AllKeys("\r\n") + "EXTRAINFO_NAEM=nom\r\n"),
          "t.ini:89: unknown key \"EXTRAINFO_NAEM\": the game ignores it (did you mean "
@@ -157,15 +158,37 @@ TEST(TranslationCheckTest, FileReadAsWrittenHasNoFinding) {
                              "EXTRAINFO_NAME=" + std::string(259, 'x') + "\n"},
         {"quoted value of 258", kHeader + AllKeys("\n", {"EXTRAINFO_NAME"}) + "EXTRAINFO_NAME='" +
                                     std::string(258, 'x') + "'\n"},
-        {"UTF-8 without a mark", kHeader + AllKeys("\n", {"EXTRAINFO_NAME", "EXTRAINFO_ID"}) +
-                                     "EXTRAINFO_NAME=W\xC3\xBCrde\nEXTRAINFO_ID=\xD0\x98\xD0\xBC"
-                                     "\xD1\x8F \xE5\x90\x8D\xE7\xA8\xB1\n"},
+        {"UTF-8 without a mark", kHeader + AllKeys("\n", {"EXTRAINFO_NAME"}) +
+                                     "EXTRAINFO_NAME=W\xC3\xBCrde \xC3\xA9t\xC3\xA9\n"},
         {"UTF-8 mark on ASCII", "\xEF\xBB\xBF" + kHeader + AllKeys()},
         {"UTF-16 mark on ASCII", Utf16LittleEndian(kHeader + AllKeys("\r\n"))},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Check(c.file), "") << c.what;
     }
+}
+
+// UTF-8 without a mark is clean, but on a system whose code page pairs bytes the game's reader
+// changes some of it: a note per such code page names the values and the characters at risk.
+TEST(TranslationCheckTest, NotesNameWhatCodePagesThatPairBytesChange) {
+    const std::string file = kHeader + AllKeys("\n", {"EXTRAINFO_NAME", "EXTRAINFO_ID"}) +
+                             "EXTRAINFO_NAME=W\xC3\xBCrde\n"
+                             "EXTRAINFO_ID=\xD0\x98\xD0\xBC\xD1\x8F \xE5\x90\x8D\xE7\xA8\xB1\n";
+    const std::vector<preview::TranslationFinding> findings = preview::CheckTranslation(file);
+    EXPECT_TRUE(std::all_of(findings.begin(), findings.end(),
+                            [](const preview::TranslationFinding& f) { return f.note; }));
+    EXPECT_EQ(preview::RenderFindings("t.ini", findings),
+              "t.ini: note: on a system with code page 932 (Japanese) the game's reader changes 1 "
+              "value, the first EXTRAINFO_ID (line 88): it passes the file through that code page, "
+              "which pairs the bytes of UTF-8 text into other characters. Characters at risk: "
+              "\xD1\x8F\n"
+              "t.ini: note: on a system with code page 950 (Traditional Chinese) the game's reader "
+              "changes 1 value, the first EXTRAINFO_ID (line 88): it passes the file through that "
+              "code page, which pairs the bytes of UTF-8 text into other characters. Characters at "
+              "risk: \xD0\x98\xD1\x8F\xE5\x90\x8D\n");
+    EXPECT_EQ(preview::ValuesChangedOnCodePage(file, 950),
+              std::vector<std::string>{"EXTRAINFO_ID"});
+    EXPECT_TRUE(preview::ValuesChangedOnCodePage(file, 1251).empty());
 }
 
 // A file without the section: the game reads nothing from it, so every key keeps its text.

@@ -365,15 +365,13 @@ bool UiRuntime::TakeValue(const GFxValue* value, UiMovie* movie,
             stored->objectInterface = nullptr;
             return true;
         }
-        Misuse(operation() + " with a plain value of type " +
-               std::to_string(value->type));
+        Misuse(operation() + " with a plain value of type " + std::to_string(value->type));
         return false;
     }
     UiNode* node = NodeOfValue(*value);
     if (node == nullptr || !node->alive || node->movie != movie ||
         value->objectInterface != &movie->objectInterface) {
-        Misuse(operation() + " with a value that is unknown, released or another " +
-               "movie's");
+        Misuse(operation() + " with a value that is unknown, released or another " + "movie's");
         return false;
     }
     AddReference(node);

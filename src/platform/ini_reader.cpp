@@ -14,8 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Ctrl-Z, the old end-of-file mark, is trimmed like a space.
 bool IsBlank(char16_t c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
+    return c == ' ' || (c >= '\t' && c <= '\r') || c == 0x1A;
 }
 
 std::u16string_view TrimBlanks(std::u16string_view text) {

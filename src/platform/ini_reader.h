@@ -5,10 +5,10 @@
 // The text is read as the ANSI code page (1252), or as UTF-8 or UTF-16 after the matching
 // byte-order mark; values come back in the ANSI code page, with '?' for what it cannot hold.
 // Lines end at LF, CR or CR LF. Section and key names match regardless of ASCII letter case,
-// end at a zero byte and lose the blanks (space, tab, LF, VT, FF, CR) around them; a value loses
-// them too and ends at a zero byte. One pair of matching quotes around a value is removed.
-// Lines starting with ';' are comments. Only the first section of a name is searched, and in it
-// the first line of a key wins, even when that line has no '=' and so holds no value.
+// end at a zero byte and lose the blanks (space, tab, LF, VT, FF, CR, Ctrl-Z) around them; a
+// value loses them too and ends at a zero byte. One pair of matching quotes around a value is
+// removed. Lines starting with ';' are comments. Only the first section of a name is searched, and
+// in it the first line of a key wins, even when that line has no '=' and so holds no value.
 
 #include <cstddef>
 #include <optional>

@@ -2,9 +2,8 @@
 // conversion and its profile reader: every table entry, and random UTF-8 translations read with
 // the system's code page (the wine locale chooses it).
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,11 +26,11 @@ namespace fs = std::filesystem;
 // Whether `bytes` come back as they were through the code page, to UTF-16 and back.
 bool ComesBack(unsigned codePage, const std::string& bytes) {
     wchar_t wide[8];
-    const int units = MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()),
-                                          wide, 8);
+    const int units =
+        MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), wide, 8);
     char back[16];
-    const int length = WideCharToMultiByte(codePage, 0, wide, units, back, sizeof back, nullptr,
-                                           nullptr);
+    const int length =
+        WideCharToMultiByte(codePage, 0, wide, units, back, sizeof back, nullptr, nullptr);
     return std::string(back, static_cast<std::size_t>(length)) == bytes;
 }
 
@@ -61,9 +60,9 @@ TEST(CodePageModel, TablesAreTheSystemsConversion) {
 // blanks and punctuation between, never at either end.
 std::string RandomValue(std::mt19937& random) {
     static const std::pair<char32_t, char32_t> ranges[] = {
-        {'a', 'z'},       {'0', '9'},       {0x00C0, 0x00FF}, {0x0100, 0x017F}, {0x0391, 0x03C9},
-        {0x0401, 0x045F}, {0x3041, 0x30FF}, {0x4E00, 0x9FA5}, {0xAC00, 0xD7A3}, {0x2010, 0x20AC},
-        {0xFF01, 0xFF5E}, {0x1F600, 0x1F64F},
+        {'a', 'z'},       {'0', '9'},       {0x00C0, 0x00FF}, {0x0100, 0x017F},
+        {0x0391, 0x03C9}, {0x0401, 0x045F}, {0x3041, 0x30FF}, {0x4E00, 0x9FA5},
+        {0xAC00, 0xD7A3}, {0x2010, 0x20AC}, {0xFF01, 0xFF5E}, {0x1F600, 0x1F64F},
     };
     std::string value;
     const int characters = 1 + static_cast<int>(random() % 12);
@@ -78,8 +77,8 @@ std::string RandomValue(std::mt19937& random) {
         } else if (c < 0x800) {
             value += {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
         } else if (c < 0x10000) {
-            value += {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)),
-                      char(0x80 | (c & 0x3F))};
+            value +=
+                {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
         } else {
             value += {char(0xF0 | (c >> 18)), char(0x80 | ((c >> 12) & 0x3F)),
                       char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
@@ -111,8 +110,7 @@ TEST(CodePageModel, ProfileReaderChangesTheValuesTheCheckNames) {
             text += std::string(entry.key) + "=" + values.back() + "\r\n";
         }
         std::ofstream(file, std::ios::binary) << text;
-        const std::vector<std::string> predicted =
-            preview::ValuesChangedOnCodePage(text, codePage);
+        const std::vector<std::string> predicted = preview::ValuesChangedOnCodePage(text, codePage);
         const std::set<std::string> changedKeys(predicted.begin(), predicted.end());
         for (std::size_t i = 0; i < values.size(); ++i) {
             const char* key = labels::TranslationKeys()[i].key;
@@ -122,8 +120,8 @@ TEST(CodePageModel, ProfileReaderChangesTheValuesTheCheckNames) {
             const bool changed = values[i] != read;
             changedValues += changed;
             EXPECT_EQ(changed, changedKeys.count(key) == 1)
-                << key << " in round " << round << ": \"" << values[i] << "\" reads as \""
-                << read << "\"";
+                << key << " in round " << round << ": \"" << values[i] << "\" reads as \"" << read
+                << "\"";
         }
     }
     std::printf("%d values changed\n", changedValues);

@@ -49,7 +49,7 @@ private:
     }
 
     std::string Blanks() {
-        static const char blanks[] = {' ', '\t', '\v', '\f', ' '};
+        static const char blanks[] = {' ', '\t', '\v', '\f', '\x1A', ' '};
         std::string text;
         for (std::size_t n = Chance(1, 2) ? 0 : Pick(4); n > 0; --n) {
             text += blanks[Pick(sizeof blanks)];

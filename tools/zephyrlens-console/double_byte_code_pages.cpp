@@ -32,7 +32,7 @@ const CodePageText kCodePage932 = {
     "000000000000000000000000000000007fffffff0000000000000000fffffff8",
     "ffffffffffffffffffffffffffffffff80000000ffffffffffffffff00000007",
     {
-        "",  // 80
+        "",                                                                  // 80
         "0000000000000000fffffffffffffffefffffffffff800ff00fe003fff80ff08",  // 81
         "00000000000000000001ff80ffffffc07fffffe1ffffffffffffffffffffc000",  // 82
         "0000000000000000fffffffffffffffefffffe01fffffe01fffffe0000000000",  // 83
@@ -64,70 +64,70 @@ const CodePageText kCodePage932 = {
         "0000000000000000fffffffffffffffefffffffffffffffffffffffffffffff8",  // 9D
         "0000000000000000fffffffffffffffefffffffffffffffffffffffffffffff8",  // 9E
         "0000000000000000fffffffffffffffefffffffffffffffffffffffffffffff8",  // 9F
-        "",  // A0
-        "",  // A1
-        "",  // A2
-        "",  // A3
-        "",  // A4
-        "",  // A5
-        "",  // A6
-        "",  // A7
-        "",  // A8
-        "",  // A9
-        "",  // AA
-        "",  // AB
-        "",  // AC
-        "",  // AD
-        "",  // AE
-        "",  // AF
-        "",  // B0
-        "",  // B1
-        "",  // B2
-        "",  // B3
-        "",  // B4
-        "",  // B5
-        "",  // B6
-        "",  // B7
-        "",  // B8
-        "",  // B9
-        "",  // BA
-        "",  // BB
-        "",  // BC
-        "",  // BD
-        "",  // BE
-        "",  // BF
-        "",  // C0
-        "",  // C1
-        "",  // C2
-        "",  // C3
-        "",  // C4
-        "",  // C5
-        "",  // C6
-        "",  // C7
-        "",  // C8
-        "",  // C9
-        "",  // CA
-        "",  // CB
-        "",  // CC
-        "",  // CD
-        "",  // CE
-        "",  // CF
-        "",  // D0
-        "",  // D1
-        "",  // D2
-        "",  // D3
-        "",  // D4
-        "",  // D5
-        "",  // D6
-        "",  // D7
-        "",  // D8
-        "",  // D9
-        "",  // DA
-        "",  // DB
-        "",  // DC
-        "",  // DD
-        "",  // DE
-        "",  // DF
+        "",                                                                  // A0
+        "",                                                                  // A1
+        "",                                                                  // A2
+        "",                                                                  // A3
+        "",                                                                  // A4
+        "",                                                                  // A5
+        "",                                                                  // A6
+        "",                                                                  // A7
+        "",                                                                  // A8
+        "",                                                                  // A9
+        "",                                                                  // AA
+        "",                                                                  // AB
+        "",                                                                  // AC
+        "",                                                                  // AD
+        "",                                                                  // AE
+        "",                                                                  // AF
+        "",                                                                  // B0
+        "",                                                                  // B1
+        "",                                                                  // B2
+        "",                                                                  // B3
+        "",                                                                  // B4
+        "",                                                                  // B5
+        "",                                                                  // B6
+        "",                                                                  // B7
+        "",                                                                  // B8
+        "",                                                                  // B9
+        "",                                                                  // BA
+        "",                                                                  // BB
+        "",                                                                  // BC
+        "",                                                                  // BD
+        "",                                                                  // BE
+        "",                                                                  // BF
+        "",                                                                  // C0
+        "",                                                                  // C1
+        "",                                                                  // C2
+        "",                                                                  // C3
+        "",                                                                  // C4
+        "",                                                                  // C5
+        "",                                                                  // C6
+        "",                                                                  // C7
+        "",                                                                  // C8
+        "",                                                                  // C9
+        "",                                                                  // CA
+        "",                                                                  // CB
+        "",                                                                  // CC
+        "",                                                                  // CD
+        "",                                                                  // CE
+        "",                                                                  // CF
+        "",                                                                  // D0
+        "",                                                                  // D1
+        "",                                                                  // D2
+        "",                                                                  // D3
+        "",                                                                  // D4
+        "",                                                                  // D5
+        "",                                                                  // D6
+        "",                                                                  // D7
+        "",                                                                  // D8
+        "",                                                                  // D9
+        "",                                                                  // DA
+        "",                                                                  // DB
+        "",                                                                  // DC
+        "",                                                                  // DD
+        "",                                                                  // DE
+        "",                                                                  // DF
         "0000000000000000fffffffffffffffefffffffffffffffffffffffffffffff8",  // E0
         "0000000000000000fffffffffffffffefffffffffffffffffffffffffffffff8",  // E1
         "0000000000000000fffffffffffffffefffffffffffffffffffffffffffffff8",  // E2
@@ -157,9 +157,9 @@ const CodePageText kCodePage932 = {
         "0000000000000000ffc0070ffffffffefffffffffffffffffffffffffffffff8",  // FA
         "0000000000000000fffffffffffffffefffffffffffffffffffffffffffffff8",  // FB
         "0000000000000000fff000000000000000000000000000000000000000000000",  // FC
-        "",  // FD
-        "",  // FE
-        "",  // FF
+        "",                                                                  // FD
+        "",                                                                  // FE
+        "",                                                                  // FF
     },
 };
 
@@ -169,7 +169,7 @@ const CodePageText kCodePage950 = {
     "000000000000000000000000000000007ffffffffffffffffffffffffffffffe",
     "ffffffffffffffffffffffffffffffff80000000000000000000000000000001",
     {
-        "",  // 80
+        "",                                                                  // 80
         "0000000000000000fffffffffffffffe000000007ffffffffffffffffffffffe",  // 81
         "0000000000000000fffffffffffffffe000000007ffffffffffffffffffffffe",  // 82
         "0000000000000000fffffffffffffffe000000007ffffffffffffffffffffffe",  // 83
@@ -296,13 +296,13 @@ const CodePageText kCodePage950 = {
         "0000000000000000fffffffffffffffe000000007ffffffffffffffffffffffe",  // FC
         "0000000000000000fffffffffffffffe000000007ffffffffffffffffffffffe",  // FD
         "0000000000000000fffffffffffffffe000000007ffffffffffffffffffffffe",  // FE
-        "",  // FF
+        "",                                                                  // FF
     },
 };
 
 DoubleByteCodePage Parse(const CodePageText& text) {
-    DoubleByteCodePage codePage{text.number, text.language, ByteSet(text.lead),
-                                ByteSet(text.single), {}};
+    DoubleByteCodePage codePage{
+        text.number, text.language, ByteSet(text.lead), ByteSet(text.single), {}};
     for (std::size_t i = 0; i < text.pairs.size(); ++i) {
         codePage.pairs[0x80 + i] = ByteSet(text.pairs[i]);
     }

@@ -35,21 +35,26 @@ int main(int argc, char** argv) {
                    "Translation file, installed as Data/F4SE/Plugins/Zephyrlens_Translation.ini");
     app.add_option("--runtime", runtimeName, "Game runtime to simulate")
         ->check(CLI::IsMember({"1.10.26", "1.9.4"}));
-    app.add_option("--format", format, "tree (for people) or json (for tools)")
+    app.add_option("--format", format,
+                   "tree (for people, texts as the console shows them, then a warning line if "
+                   "any would show broken) or json (for tools: UTF-8, with the exact bytes of "
+                   "each text that is not UTF-8 under \"invalidUtf8\")")
         ->check(CLI::IsMember({"tree", "json"}));
     app.add_flag("--log", withLog, "Also print the plugin's log");
     const CLI::Option* check =
         app.add_option(
                "--check-translation", checkedTranslation,
-               "Only check a translation file as the plugin reads it: one line per finding, "
-               "FILE:LINE: message (FILE: message for a key that keeps its built-in text); "
-               "nothing for a clean file. The game is not started")
+               "Only check a translation file as the plugin reads it and the console shows it: "
+               "one line per finding, FILE:LINE: message (FILE: message for a key that keeps its "
+               "built-in text), then FILE: note: lines for what systems whose code page pairs "
+               "bytes (932, 950) change; nothing for a file that is clean everywhere. Save "
+               "translations as UTF-8 without a byte-order mark. The game is not started")
             ->type_name("FILE")
             ->excludes("--scenario", "--translation", "--runtime", "--format", "--log");
     app.footer(
         "Exit status: 0 answered, 1 the plugin could not be loaded or refused to start, 2 bad "
-        "arguments, scenario or translation file. With --check-translation: 0 the file is clean, "
-        "1 it has findings, 2 it cannot be read.");
+        "arguments, scenario or translation file. With --check-translation: 0 the file is clean "
+        "(notes alone do not count), 1 it has findings, 2 it cannot be read.");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

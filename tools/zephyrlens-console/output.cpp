@@ -40,9 +40,9 @@ std::string BrokenTextWarning(const Answers& answers) {
         const std::size_t count = answers.misreadTranslation.size();
         parts.push_back("the translation file has " + std::to_string(count) +
                         (count == 1 ? " value" : " values") +
-                        " that would show other than written, the first " + first.key +
-                        " (line " + std::to_string(first.line) + "): " + Quoted(first.shown) +
-                        " for " + Quoted(first.written) +
+                        " that would show other than written, the first " + first.key + " (line " +
+                        std::to_string(first.line) + "): " + Quoted(first.shown) + " for " +
+                        Quoted(first.written) +
                         " (zephyrlens-console --check-translation says why)");
     }
     if (parts.empty()) {
@@ -137,10 +137,10 @@ std::string RenderTree(const Answers& answers, bool withLog) {
     out += "Hooks\n";
     out +=
         Indent(1) + "scroll method ran: " + (answers.hooks.scrollMethodRan ? "yes" : "no") + "\n";
-    out += Indent(1) + "name call site: " +
-           (answers.hooks.nameCallSite ? sim::ShownUtf8(*answers.hooks.nameCallSite)
-                                       : "(nothing)") +
-           "\n";
+    out +=
+        Indent(1) + "name call site: " +
+        (answers.hooks.nameCallSite ? sim::ShownUtf8(*answers.hooks.nameCallSite) : "(nothing)") +
+        "\n";
     if (withLog) {
         out += "Log\n";
         for (const std::string& line : answers.log) {

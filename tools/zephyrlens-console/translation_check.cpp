@@ -152,7 +152,8 @@ public:
         for (std::size_t line = 1; !rest.empty(); ++line) {
             const std::u16string_view raw = platform::NextIniLine(rest);
             // What follows the line in the text is its ending.
-            const std::size_t end = static_cast<std::size_t>(raw.data() - text_.data()) + raw.size();
+            const std::size_t end =
+                static_cast<std::size_t>(raw.data() - text_.data()) + raw.size();
             const bool endsInLoneCr = end < text_.size() && text_[end] == '\r' &&
                                       (end + 1 == text_.size() || text_[end + 1] != '\n');
             lineRunEnd_ = std::min(end + 1, text_.size());
@@ -184,7 +185,7 @@ public:
 private:
     // A '[' after the blanks, which the reader takes for a header only with a ']'.
     static bool StartsSectionHeader(std::u16string_view raw) {
-        const std::size_t first = raw.find_first_not_of(u" \t\v\f");
+        const std::size_t first = raw.find_first_not_of(u" \t\v\f\x1A");
         return first != std::u16string_view::npos && raw[first] == '[';
     }
 
@@ -205,16 +206,16 @@ private:
         const std::size_t more = beyondAscii_.size() - 1;
         findings_.insert(
             findings_.begin(),
-            {1, std::string(mark) +
-                    " byte-order mark on a file with characters outside ASCII: with a mark the "
-                    "game hands the values over in the system's code page, which the console "
-                    "does not read, so it shows " +
-                    Quoted(first.shown) + " for " + Quoted(first.written) + " (" + first.key +
-                    ", line " + std::to_string(first.line) +
-                    (more > 0 ? ", and " + std::to_string(more) + " more value" +
-                                    (more > 1 ? "s" : "")
-                              : std::string()) +
-                    ", on a system with code page 1252). " + kSaveAsUtf8});
+            {1,
+             std::string(mark) +
+                 " byte-order mark on a file with characters outside ASCII: with a mark the "
+                 "game hands the values over in the system's code page, which the console "
+                 "does not read, so it shows " +
+                 Quoted(first.shown) + " for " + Quoted(first.written) + " (" + first.key +
+                 ", line " + std::to_string(first.line) +
+                 (more > 0 ? ", and " + std::to_string(more) + " more value" + (more > 1 ? "s" : "")
+                           : std::string()) +
+                 ", on a system with code page 1252). " + kSaveAsUtf8});
     }
 
     void CheckLine(std::size_t line, std::u16string_view raw, bool endsInLoneCr) {
@@ -391,19 +392,18 @@ private:
         const std::size_t cut = characterStart(keptLength);
         const std::size_t beforeStart = characterStart(cut - std::min(cut, kCutContext));
         const std::size_t afterEnd = characterStart(std::min(whole.size(), cut + kCutContext));
-        const bool beyondAscii = std::any_of(whole.begin(), whole.end(),
-                                             [](char c) { return (c & 0x80) != 0; });
+        const bool beyondAscii =
+            std::any_of(whole.begin(), whole.end(), [](char c) { return (c & 0x80) != 0; });
         const char* unit = encoding_ == FileEncoding::Ansi && beyondAscii ? " bytes" : "";
-        std::string message =
-            "value of " + key + " is " + std::to_string(whole.size()) + unit +
-            (*unit ? "" : " characters") + " long: the game keeps the first " +
-            std::to_string(keptLength) + unit + " and cuts it before " +
-            Quoted(sim::ShownUtf8(whole.substr(cut, afterEnd - cut)) +
-                   (afterEnd < whole.size() ? "..." : "")) +
-            " (after " +
-            Quoted((beforeStart > 0 ? "..." : "") +
-                   sim::ShownUtf8(whole.substr(beforeStart, cut - beforeStart))) +
-            ")";
+        std::string message = "value of " + key + " is " + std::to_string(whole.size()) + unit +
+                              (*unit ? "" : " characters") + " long: the game keeps the first " +
+                              std::to_string(keptLength) + unit + " and cuts it before " +
+                              Quoted(sim::ShownUtf8(whole.substr(cut, afterEnd - cut)) +
+                                     (afterEnd < whole.size() ? "..." : "")) +
+                              " (after " +
+                              Quoted((beforeStart > 0 ? "..." : "") +
+                                     sim::ShownUtf8(whole.substr(beforeStart, cut - beforeStart))) +
+                              ")";
         if (cut < keptLength) {
             message += "; the cut splits a character, which the console shows as " +
                        Quoted(sim::ShownUtf8(whole.substr(cut, keptLength - cut)));
@@ -432,7 +432,8 @@ private:
     void CheckDoubleByteCodePages(std::size_t line, const std::string& key,
                                   std::u16string_view value) {
         const std::size_t start = static_cast<std::size_t>(value.data() - text_.data());
-        const std::string run = AnsiBytes(std::u16string_view(text_).substr(start, lineRunEnd_ - start));
+        const std::string run =
+            AnsiBytes(std::u16string_view(text_).substr(start, lineRunEnd_ - start));
         const std::vector<DoubleByteCodePage>& codePages = DoubleByteCodePages();
         risks_.resize(codePages.size());
         for (std::size_t i = 0; i < codePages.size(); ++i) {
@@ -451,8 +452,8 @@ private:
                     atRisk = true;
                     const std::string character = run.substr(at, length);
                     // An ASCII character is only taken along by the one before it.
-                    if (length > 1 && std::find(risk.characters.begin(), risk.characters.end(), character) ==
-                        risk.characters.end()) {
+                    if (length > 1 && std::find(risk.characters.begin(), risk.characters.end(),
+                                                character) == risk.characters.end()) {
                         risk.characters.push_back(character);
                     }
                 }
@@ -522,14 +523,14 @@ private:
     std::size_t translationsLine_ = 0;  // of the section the game reads; 0: none yet
     std::map<std::u16string, std::size_t> firstLineOfName_;  // in that section
     std::vector<std::size_t> valued_;                        // keys that take a value from it
-    std::u16string text_;         // the file as the reader decodes it
-    std::size_t lineRunEnd_ = 0;  // in it: past the current line's end
+    std::u16string text_;                                    // the file as the reader decodes it
+    std::size_t lineRunEnd_ = 0;                             // in it: past the current line's end
     struct CodePageRisk {
         std::vector<std::string> keys;  // of the values it changes, as written
         std::vector<std::size_t> lines;
         std::vector<std::string> characters;  // in UTF-8, each once, in file order
     };
-    std::vector<CodePageRisk> risks_;  // by double-byte code page
+    std::vector<CodePageRisk> risks_;        // by double-byte code page
     std::vector<MisreadValue> beyondAscii_;  // with a mark: values that hold more than ASCII
     std::vector<MisreadValue> notUtf8_;      // without one: values that are not UTF-8
 };

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "double_byte_code_pages.h"
 #include "labels/translations.h"
 
 #ifndef ZEPHYRLENS_DIST_DIR
@@ -189,6 +190,33 @@ TEST(TranslationCheckTest, NotesNameWhatCodePagesThatPairBytesChange) {
     EXPECT_EQ(preview::ValuesChangedOnCodePage(file, 950),
               std::vector<std::string>{"EXTRAINFO_ID"});
     EXPECT_TRUE(preview::ValuesChangedOnCodePage(file, 1251).empty());
+}
+
+// The model of a code page that pairs bytes, on the bytes the reader converts together: a lead
+// byte takes the next one along, a zero excepted, and alone it is not given back.
+TEST(DoubleByteCodePages, ChangedBytesPairAsTheReaderDoes) {
+    const auto& codePages = preview::DoubleByteCodePages();
+    const auto japanese = std::find_if(codePages.begin(), codePages.end(),
+                                       [](const auto& page) { return page.number == 932; });
+    ASSERT_NE(japanese, codePages.end());
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::vector<bool> changed;
+    } cases[] = {
+        {"ASCII", "a=b", {false, false, false}},
+        {"a pair the code page has", "\x82\xA0", {false, false}},
+        {"a pair it lacks", "\x81\x0D\x0A", {true, true, false}},
+        {"a lead byte last", "a\x81", {false, true}},
+        {"a lead byte before a zero", std::string("\x81\0x", 3), {true, false, false}},
+        {"a single byte it has", "\xB1", {false}},
+        {"pairs across UTF-8 characters: the D1 of \"\xD1\x8F\" alone, then 8F with the CR",
+         "\xD1\x8F\x0D",
+         {false, true, true}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(preview::ChangedBytes(*japanese, c.bytes), c.changed) << c.what;
+    }
 }
 
 // A file without the section: the game reads nothing from it, so every key keeps its text.

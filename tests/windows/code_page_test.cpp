@@ -109,6 +109,9 @@ TEST(CodePageModel, ProfileReaderChangesTheValuesTheCheckNames) {
             values.push_back(RandomValue(random));
             text += std::string(entry.key) + "=" + values.back() + "\r\n";
         }
+        if (round % 2 == 1) {
+            text.resize(text.size() - 2);  // the last value ends the file
+        }
         std::ofstream(file, std::ios::binary) << text;
         const std::vector<std::string> predicted = preview::ValuesChangedOnCodePage(text, codePage);
         const std::set<std::string> changedKeys(predicted.begin(), predicted.end());

@@ -253,7 +253,7 @@ bool UiRuntime::SetProperty(void* objectInterface, void* object, const char* nam
     if (!TakeValue(value, target->movie, where, &stored)) {
         return false;
     }
-    NotePlace(stored, target, std::string(".") + name);
+    NotePlace(stored, target, name);
     for (auto& [memberName, memberValue] : target->members) {
         if (memberName == name) {
             const GFxValue old = memberValue;
@@ -280,8 +280,8 @@ bool UiRuntime::Append(void* objectInterface, void* array, const GFxValue* value
     if (!TakeValue(value, target->movie, where, &stored)) {
         return false;
     }
-    NotePlace(stored, target, "[" + std::to_string(target->elements.size()) + "]");
     target->elements.push_back(stored);
+    NotePlace(stored, target, nullptr);
     return true;
 }
 

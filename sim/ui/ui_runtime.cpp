@@ -447,11 +447,12 @@ void UiRuntime::NoteArguments(const GFxValue* args, std::uint32_t count, const s
     }
 }
 
-void UiRuntime::NotePlace(const GFxValue& stored, const UiNode* parent, std::string step) {
-    UiNode* node = NodeOfValue(stored);
+void UiRuntime::NotePlace(const GFxValue& stored, const UiNode* parent, const char* name) {
+    UiNode* node = keepRecords_ ? NodeOfValue(stored) : nullptr;
     if (node != nullptr && node->parent == 0 && node != parent) {
         node->parent = parent->id;
-        node->step = std::move(step);
+        node->step = name != nullptr ? std::string(".") + name
+                                     : "[" + std::to_string(parent->elements.size() - 1) + "]";
     }
 }
 

@@ -153,8 +153,9 @@ private:
     void NotePlainString(const char* text, std::string where);
     // `call` names the operation, e.g. invoke "root.dispatchEvent".
     void NoteArguments(const GFxValue* args, std::uint32_t count, const std::string& call);
-    // The first parent a value is put in names its place.
-    void NotePlace(const GFxValue& stored, const UiNode* parent, std::string step);
+    // The first parent a value is put in names its place: as its member `name`, or (null) as
+    // the element appended last.
+    void NotePlace(const GFxValue& stored, const UiNode* parent, const char* name);
     std::string PlaceOf(const UiNode* node) const;
     UiTree ReadValue(const GFxValue& value, std::vector<const UiNode*>* visiting) const;
     UiTree ReadNode(const UiNode* node, std::vector<const UiNode*>* visiting) const;

@@ -431,6 +431,7 @@ private:
     // line end with it.
     void CheckDoubleByteCodePages(std::size_t line, const std::string& key,
                                   std::u16string_view value) {
+        value = value.substr(0, value.find(u'\0'));  // the reader reads no further
         const std::size_t start = static_cast<std::size_t>(value.data() - text_.data());
         const std::string run =
             AnsiBytes(std::u16string_view(text_).substr(start, lineRunEnd_ - start));

@@ -126,34 +126,49 @@ TEST_P(ActorValuesSectionTest, EachActorValueHasItsSixLines) {
                                }));
 }
 
-// Byte order of the names: upper case before lower case, the nameless one first; the first
-// record of a name stays and is counted once.
-TEST_P(ActorValuesSectionTest, NamesInByteOrderFirstRecordKept) {
-    AddActorValue(kStrength, "Strength");
-    AddActorValue(kAggression, "aggression", host::ActorValueKind::AiAttribute);
-    AddActorValue(kAgility, "Agility");
-    AddActorValue(0x00000300, "Strength");  // a second form of the same name
-    AddActorValue(0x00000301, nullptr);
-    AddActorValue(0x00000302, nullptr);
-    AddActorValue(0x00000303, "Agility2");
-    Store(kStrength, 5.0f);
-    Store(kAggression, 1.0f);
-    Store(0x00000300, 9.0f);
-    Store(0x00000301, 2.0f);
-    Store(kAgility, 3.0f);
-    Store(0x00000302, 7.0f);
-    Store(0x00000303, 8.0f);
+// Byte order of the names, bytes as unsigned values: upper case before lower case, the
+// nameless one first, a byte from 0x80 up last; the first record of a name stays and is counted
+// once.
+void ExpectNamesInByteOrderFirstRecordKept(ActorValuesSectionTest& test) {
+    test.AddActorValue(kStrength, "Strength");
+    test.AddActorValue(kAggression, "aggression", host::ActorValueKind::AiAttribute);
+    test.AddActorValue(kAgility, "Agility");
+    test.AddActorValue(0x00000300, "Strength");  // a second form of the same name
+    test.AddActorValue(0x00000301, nullptr);
+    test.AddActorValue(0x00000302, nullptr);
+    test.AddActorValue(0x00000303, "Agility2");
+    test.AddActorValue(0x00000304, "\xC3\x84rger");  // UTF-8, lead byte 0xC3
+    test.Store(kStrength, 5.0f);
+    test.Store(kAggression, 1.0f);
+    test.Store(0x00000300, 9.0f);
+    test.Store(0x00000304, 6.0f);
+    test.Store(0x00000301, 2.0f);
+    test.Store(kAgility, 3.0f);
+    test.Store(0x00000302, 7.0f);
+    test.Store(0x00000303, 8.0f);
 
-    const Section section = CallForSection();
+    const ActorValuesSectionTest::Section section = test.CallForSection();
 
-    EXPECT_EQ(section.header, "actorValues(5) >");
+    EXPECT_EQ(section.header, "actorValues(6) >");
     EXPECT_EQ(section.entries, (std::vector<Entry>{
                                    Listed("", "SKILL", "00000301", "2.00", "0.00"),
                                    Listed("Agility", "SKILL", "000002C7", "3.00", "0.00"),
                                    Listed("Agility2", "SKILL", "00000303", "8.00", "0.00"),
                                    Listed("Strength", "SKILL", "000002C2", "5.00", "0.00"),
                                    Listed("aggression", "AI ATTRIBUTE", "000002E9", "1.00", "0.00"),
+                                   Listed("\xC3\x84rger", "SKILL", "00000304", "6.00", "0.00"),
                                }));
+}
+
+TEST_P(ActorValuesSectionTest, NamesInByteOrderFirstRecordKept) {
+    ExpectNamesInByteOrderFirstRecordKept(*this);
+}
+
+// The section keeps copies of the names as the game gives them: a game that gives every name in
+// the same buffer, overwritten by the next call, changes nothing.
+TEST_P(ActorValuesSectionTest, NamesAreCopiedWhenTheGameGivesThem) {
+    World().GiveActorValueNamesInOneBuffer();
+    ExpectNamesInByteOrderFirstRecordKept(*this);
 }
 
 // Which pairs are listed, and how their numbers are written: zero means 0.0 or -0.0 in both

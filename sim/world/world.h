@@ -189,6 +189,10 @@ public:
     void SetStoredName(host::ActorValueInfo* actorValue, std::string_view name);
     // What the game's display-name function gives for an actor-value form of the world.
     const char* ActorValueDisplayNameOf(const host::ActorValueInfo* actorValue) const;
+    // From now on that function gives each name in one buffer that its next call overwrites
+    // (names of up to 255 bytes), so a caller that keeps the text instead of copying it reads
+    // the last name asked for.
+    void GiveActorValueNamesInOneBuffer();
     // Appends a pair to the actor-value list the actor stores. The form ID is kept as given,
     // whether or not it names an actor-value form.
     void AddStoredActorValue(host::Actor* actor, std::uint32_t formId, float value);
@@ -413,6 +417,7 @@ private:
     std::unique_ptr<WorldArena> ownArena_;  // null when the arena is given
     WorldArena& arena_;                     // every host object of the world
 
+    char* actorValueNameBuffer_ = nullptr;  // in the arena; null: names stay where they are
     std::map<std::uint32_t, host::Form*> formsById_;
     std::unordered_map<const void*, host::FormType> kinds_;
     std::unordered_map<const host::FullNameComponent*, std::string> shownFullNames_;

@@ -1,6 +1,7 @@
 // Actor-value forms with their kinds and names, the actor-value list an actor stores, and the
 // game's display-name function for actor values.
 
+#include <algorithm>
 #include <cstring>
 
 #include "host/calling_convention.h"
@@ -10,6 +11,9 @@
 
 namespace sim {
 namespace {
+
+// The buffer of a game that gives every actor-value name in the same place.
+constexpr std::size_t kNameBufferSize = 256;
 
 // The game reads the form's own name: anything but one of its actor-value forms would be misread.
 const char* HOSTCALL ActorValueDisplayName(const host::ActorValueInfo* actorValue) {
@@ -51,7 +55,21 @@ void World::SetStoredName(host::ActorValueInfo* actorValue, std::string_view nam
 
 // The full name's text; a name never set gives nothing.
 const char* World::ActorValueDisplayNameOf(const host::ActorValueInfo* actorValue) const {
-    return actorValue->fullName.entry != nullptr ? PooledStringText(actorValue->fullName) : nullptr;
+    const char* name =
+        actorValue->fullName.entry != nullptr ? PooledStringText(actorValue->fullName) : nullptr;
+    if (name == nullptr || actorValueNameBuffer_ == nullptr) {
+        return name;
+    }
+    const std::size_t length = std::min<std::size_t>(std::strlen(name), kNameBufferSize - 1);
+    std::memcpy(actorValueNameBuffer_, name, length);
+    actorValueNameBuffer_[length] = '\0';
+    return actorValueNameBuffer_;
+}
+
+void World::GiveActorValueNamesInOneBuffer() {
+    if (actorValueNameBuffer_ == nullptr) {
+        actorValueNameBuffer_ = static_cast<char*>(Arena().Allocate(kNameBufferSize));
+    }
 }
 
 // The game's array grows as the game's does: into a larger block, the old one left behind.

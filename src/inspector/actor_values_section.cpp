@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "host/game_functions.h"
@@ -20,7 +21,7 @@ using labels::Label;
 using labels::LabelText;
 
 struct ActorValueRecord {
-    const char* name;  // the game's text, which outlives the call
+    std::size_t name;  // where the section's own copy starts in the list's names
     const host::ActorValueInfo* form;
     float baseValue;  // what the actor stores
     float currentValue;
@@ -28,16 +29,18 @@ struct ActorValueRecord {
 
 // One record per name in byte order of the names, as a map by name would hold them: bytes
 // compare as unsigned values, a prefix first (upper case before lower case, the empty name
-// before every other), and the first record of a name wins. Kept in one array, sorted once.
-using ActorValueList = std::vector<ActorValueRecord>;
+// before every other), and the first record of a name wins. Kept in one array, sorted once,
+// with the names copied as the game gives them into one block of their own: the game's texts
+// are not read again once the next one is asked for.
+struct ActorValueList {
+    std::vector<ActorValueRecord> records;
+    std::string names;  // each name and its zero byte
 
-bool NameBefore(const ActorValueRecord& a, const ActorValueRecord& b) {
-    return std::strcmp(a.name, b.name) < 0;
-}
+    const char* NameOf(const ActorValueRecord& record) const { return names.data() + record.name; }
+};
 
-bool SameName(const ActorValueRecord& a, const ActorValueRecord& b) {
-    return std::strcmp(a.name, b.name) == 0;
-}
+// Room for names of this length on average: one block for the whole list, as a rule.
+constexpr std::size_t kNameBytesReserved = 32;
 
 const char* NonEmptyOrNull(const char* text) {
     return text != nullptr && *text != '\0' ? text : nullptr;
@@ -54,7 +57,8 @@ const char* ActorValueName(const host::ActorValueInfo* actorValue) {
 ActorValueList CollectActorValues(host::Actor* actor) {
     ActorValueList values;
     const host::HostArray<host::StoredActorValue>& stored = actor->actorValues;
-    values.reserve(stored.count);
+    values.records.reserve(stored.count);
+    values.names.reserve(std::size_t{stored.count} * kNameBytesReserved);
     for (std::uint32_t index = 0; index < stored.count; ++index) {
         const host::StoredActorValue& pair = stored.elements[index];
         const host::Form* form = host::game::FormFromID(pair.actorValueFormId);
@@ -67,22 +71,31 @@ ActorValueList CollectActorValues(host::Actor* actor) {
         if (pair.value == 0.0f && current == 0.0f) {
             continue;
         }
-        values.push_back({ActorValueName(actorValue), actorValue, pair.value, current});
+        values.records.push_back({values.names.size(), actorValue, pair.value, current});
+        values.names.append(ActorValueName(actorValue));
+        values.names.push_back('\0');
     }
     // Stable, so the first record of a name stays the first of its run and is the one kept.
-    std::stable_sort(values.begin(), values.end(), NameBefore);
-    values.erase(std::unique(values.begin(), values.end(), SameName), values.end());
+    const auto compare = [&values](const ActorValueRecord& a, const ActorValueRecord& b) {
+        return std::strcmp(values.NameOf(a), values.NameOf(b));
+    };
+    std::vector<ActorValueRecord>& records = values.records;
+    std::stable_sort(records.begin(), records.end(),
+                     [&](const auto& a, const auto& b) { return compare(a, b) < 0; });
+    records.erase(std::unique(records.begin(), records.end(),
+                              [&](const auto& a, const auto& b) { return compare(a, b) == 0; }),
+                  records.end());
     return values;
 }
 
-void AppendActorValue(GFxValue* list, GFxMovieView* movie, TextBuffer& text,
+void AppendActorValue(GFxValue* list, GFxMovieView* movie, TextBuffer& text, const char* name,
                       const ActorValueRecord& record) {
     GFxValue entry = NewEntry(movie);
-    SetStringMember(&entry, movie, "text", text.Format("%s", record.name));
+    SetStringMember(&entry, movie, "text", text.Format("%s", name));
     SetFilterFlag(&entry, kFilterStandard);
     GFxValue sub = NewList(movie);
     const auto add = [&](const char* line) { AddInfoLine(&sub, movie, line, kFilterStandard); };
-    add(text.Format("%s: %s", LabelText(Label::EXTRAINFO_NAME), record.name));
+    add(text.Format("%s: %s", LabelText(Label::EXTRAINFO_NAME), name));
     add(text.Format("%s: %s", LabelText(Label::AVINFO_TYPE),
                     labels::ActorValueTypeName(static_cast<std::uint32_t>(record.form->kind))));
     add(text.Format("%s: %08X", LabelText(Label::EXTRAINFO_ID), record.form->form.formId));
@@ -105,13 +118,13 @@ void AppendActorValuesSection(GFxValue* header, GFxMovieView* movie, host::Refer
     }
     TextBuffer text;
     const ActorValueList values = CollectActorValues(reinterpret_cast<host::Actor*>(reference));
-    if (values.empty()) {
+    if (values.records.empty()) {
         return;
     }
     GFxValue list = NewList(movie);
-    for (const ActorValueRecord& record : values) {
+    for (const ActorValueRecord& record : values.records) {
         ++*count;
-        AppendActorValue(&list, movie, text, record);
+        AppendActorValue(&list, movie, text, values.NameOf(record), record);
     }
     AttachSubList(header, &list);
 }

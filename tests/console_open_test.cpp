@@ -205,26 +205,38 @@ TEST_P(ConsoleOpenTest, EachConsoleOpeningDispatchesOneEventOnItsMovieAndEveryEv
     EXPECT_EQ(consoleOpenings, 2);
 }
 
-// The console's opening event with no console in the table, or with its entry empty: nothing to
-// dispatch on, and the game goes on.
-TEST_P(ConsoleOpenTest, ConsoleOpeningWithoutAConsoleMenuDispatchesNothing) {
+// The console's opening event with a console menu whose movie did not load, with no console in
+// the table, or with its entry empty: nothing to dispatch on, both log lines still written, and
+// the game goes on.
+TEST_P(ConsoleOpenTest, ConsoleOpeningWithoutAConsoleMovieDispatchesNothing) {
     StartPlugin();
     SendDataReady();
     sim::Game& game = GetGame();
+    enum class Console { WithoutMovie, NotOpen, NotRegistered };
     const struct {
         const char* what;
-        bool unregister;
+        Console console;
     } cases[] = {
-        {"entry without a menu", false},
-        {"no entry", true},
+        {"menu without a movie", Console::WithoutMovie},
+        {"entry without a menu", Console::NotOpen},
+        {"no entry", Console::NotRegistered},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.unregister) {
-            Menus().UnregisterMenu(sim::Menus::kConsole);
+        switch (c.console) {
+            case Console::WithoutMovie:
+                Menus().PlaceOpenMenu(sim::Menus::kConsole, nullptr);
+                break;
+            case Console::NotOpen:
+                Menus().RemoveOpenMenu(sim::Menus::kConsole);
+                break;
+            case Console::NotRegistered:
+                Menus().UnregisterMenu(sim::Menus::kConsole);
+                break;
         }
-        ASSERT_EQ(Menus().MenuOf(sim::Menus::kConsole), nullptr);
-        ASSERT_EQ(Menus().IsRegistered(sim::Menus::kConsole), !c.unregister);
+        const host::ui::Menu* menu = Menus().MenuOf(sim::Menus::kConsole);
+        ASSERT_EQ(menu != nullptr, c.console == Console::WithoutMovie);
+        ASSERT_EQ(Menus().IsRegistered(sim::Menus::kConsole), c.console != Console::NotRegistered);
         const std::size_t invokesBefore = game.Ui().InvokeCalls().size();
         const std::size_t seenBefore = Menus().EventsSeenByGameSinks().size();
         const std::size_t linesBefore = LogLines().size();
@@ -233,10 +245,7 @@ TEST_P(ConsoleOpenTest, ConsoleOpeningWithoutAConsoleMenuDispatchesNothing) {
 
         EXPECT_EQ(game.Ui().InvokeCalls().size(), invokesBefore);
         EXPECT_GT(Menus().EventsSeenByGameSinks().size(), seenBefore);  // the game's sinks ran on
-        EXPECT_EQ(LinesSince(linesBefore), EventLines("Console", true, nullptr));
-        if (LogsMenuEvents()) {
-            EXPECT_EQ(LinesSince(linesBefore).back(), "pMenu: 0000000000000000");
-        }
+        EXPECT_EQ(LinesSince(linesBefore), EventLines("Console", true, menu));
         EXPECT_TRUE(game.Ui().Audit().Clean()) << game.Ui().Audit().Describe();
     }
 }

@@ -213,13 +213,16 @@ host::ui::Menu* Menus::PlaceOpenMenu(std::string_view name, GFxMovieView* movie)
     menu->handler.refCount = 1;
     menu->movie = movie;
     menu->name = Intern(name);
+    entry->menu = menu;
+    if (movie == nullptr) {
+        return menu;  // its movie did not load: no stage either
+    }
     GFxValue stage = state.ui.NewDisplayObject(movie, text + " stage");
     menu->stage = stage;
     state.stages[text] = stage;
     if (console) {
         SetUpScrollMethod(stage, movie);
     }
-    entry->menu = menu;
     return menu;
 }
 
@@ -231,8 +234,10 @@ void Menus::RemoveOpenMenu(std::string_view name) {
     }
     entry->menu = nullptr;
     const auto stage = state_->stages.find(name);
-    state_->ui.Release(&stage->second);
-    state_->stages.erase(stage);
+    if (stage != state_->stages.end()) {  // a menu without a movie has none
+        state_->ui.Release(&stage->second);
+        state_->stages.erase(stage);
+    }
 }
 
 void Menus::SetUpScrollMethod(const GFxValue& stage, GFxMovieView* movie) {

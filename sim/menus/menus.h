@@ -90,7 +90,8 @@ public:
     // object of the game (a console menu for kConsole) showing `movie`, whose stage is a display
     // object of that movie held by the game. For the console, the stage answers "canScrollMouse"
     // as SetScrollAnswer says, and the menu's input part carries the table whose slot is the
-    // image's scroll-method slot.
+    // image's scroll-method slot. A null `movie` is a menu whose movie did not load: it has no
+    // stage.
     host::ui::Menu* PlaceOpenMenu(std::string_view name, GFxMovieView* movie);
     // Empties the table entry, as when the menu closes.
     void RemoveOpenMenu(std::string_view name);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -268,6 +269,34 @@ TEST_P(GetExtraDataTest, OptionalLinesFollowTheirConditions) {
              test.World().SetActorValue(actor, test.World().HealthActorValue(), -37.9f);
          },
          join({name, mod, race, sexAndLevel, {"HP: -37"}, flags})},
+        // What no int holds reads as the game's own conversion gives it: the lowest int.
+        {"health that is not a number",
+         [](GetExtraDataTest& test, host::Actor* actor) {
+             test.World().SetActorValue(actor, test.World().HealthActorValue(),
+                                        std::numeric_limits<float>::quiet_NaN());
+         },
+         join({name, mod, race, sexAndLevel, {"HP: -2147483648"}, flags})},
+        {"health past the largest int",
+         [](GetExtraDataTest& test, host::Actor* actor) {
+             test.World().SetActorValue(actor, test.World().HealthActorValue(), 2147483648.0f);
+         },
+         join({name, mod, race, sexAndLevel, {"HP: -2147483648"}, flags})},
+        {"health just inside the lowest int",
+         [](GetExtraDataTest& test, host::Actor* actor) {
+             test.World().SetActorValue(actor, test.World().HealthActorValue(), -2147483648.0f);
+         },
+         join({name, mod, race, sexAndLevel, {"HP: -2147483648"}, flags})},
+        {"health below the lowest int",
+         [](GetExtraDataTest& test, host::Actor* actor) {
+             test.World().SetActorValue(actor, test.World().HealthActorValue(),
+                                        -std::numeric_limits<float>::infinity());
+         },
+         join({name, mod, race, sexAndLevel, {"HP: -2147483648"}, flags})},
+        {"health of the largest float below 2^31",
+         [](GetExtraDataTest& test, host::Actor* actor) {
+             test.World().SetActorValue(actor, test.World().HealthActorValue(), 2147483520.0f);
+         },
+         join({name, mod, race, sexAndLevel, {"HP: 2147483520"}, flags})},
         {"no display name",
          [](GetExtraDataTest& test, host::Actor* actor) {
              test.World().SetNoDisplayName(&actor->reference);
@@ -287,6 +316,12 @@ TEST_P(GetExtraDataTest, OptionalLinesFollowTheirConditions) {
         {"action points cut toward zero",
          [](GetExtraDataTest& test, host::Actor* actor) { test.AddActionPoints(actor, -0.5f); },
          join({name, mod, race, sexAndLevel, health, {"AP: 0"}, flags})},
+        {"action points no int holds",
+         [](GetExtraDataTest& test, host::Actor* actor) {
+             test.World().SetActorValue(actor, test.World().FindForm(0x000002D5),
+                                        std::numeric_limits<float>::infinity());
+         },
+         join({name, mod, race, sexAndLevel, health, {"AP: -2147483648"}, flags})},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.what);

@@ -164,6 +164,16 @@ TEST_P(FactionsSectionTest, EmptyListsAndChangesAlone) {
          },
          "factions(1) >",
          {{"Atom", {"ID: 00002000", "name: Atom", "rank: -5", "mod: Fallout4.esm"}}}},
+        // The game finds no changes on a reference without an extra-data list; the plugin
+        // must not ask it to search none.
+        {"no extra-data list",
+         [&](sim::World& world, host::Actor* actor) {
+             world.AddBaseFaction(reinterpret_cast<host::Npc*>(actor->reference.baseForm), atom,
+                                  3);
+             actor->reference.extraData = nullptr;
+         },
+         "factions(1) >",
+         {{"Atom", {"ID: 00002000", "name: Atom", "rank: 3", "mod: Fallout4.esm"}}}},
     };
     std::uint32_t actorId = 0x00013000;
     for (const auto& c : cases) {

@@ -265,12 +265,18 @@ TEST_P(ActiveEffectsSectionTest, MissingNamesFilesAndActorValueNames) {
     host::MagicItem* enchantment = AddMagicItem(0x00000E20, nullptr, host::FormType::Enchantment);
     host::MagicItem* unfiled = AddMagicItem(0x09000E21, "", host::FormType::Spell);
     World().SetFiles(&unfiled->form, {});
+    // Neither a shown name nor a stored one: the stored name is null, not empty.
+    host::ActorValueInfo* neverNamed =
+        World().AddActorValue(0x000002ED, host::ActorValueKind::Resistance);
+    host::MagicEffect* nullStored = AddMagicEffect(0x00000E12, "Null Stored");
+    nullStored->primaryActorValue = neverNamed;
     World().AddActiveEffect(actor_, unnamed, enchantment);
     World().AddActiveEffect(actor_, noFile, unfiled);
+    World().AddActiveEffect(actor_, nullStored, enchantment);
 
     const Section section = CallForSection();
 
-    EXPECT_EQ(section.header, "AE(2) >");
+    EXPECT_EQ(section.header, "AE(3) >");
     EXPECT_EQ(
         section.entries,
         (std::vector<Entry>{
@@ -285,6 +291,12 @@ TEST_P(ActiveEffectsSectionTest, MissingNamesFilesAndActorValueNames) {
              {"name: Far Away", "ID: 09000E11", "mod: (none)", "elapsed: 0.00", "duration: 0.00",
               "magnitude: 0.00", "Inactive: false", "detrimental: false", "spellName: (none)",
               "spellID: 09000E21", "spellType: SPEL", "spellMod: (none)"}},
+            {"Null Stored",
+             2,
+             {"name: Null Stored", "ID: 00000E12", "mod: Fallout4.esm", "elapsed: 0.00",
+              "duration: 0.00", "magnitude: 0.00", "Inactive: false", "detrimental: false",
+              "spellName: (none)", "spellID: 00000E20", "spellType: ENCH",
+              "spellMod: Fallout4.esm"}},
         }));
 }
 

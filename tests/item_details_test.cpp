@@ -29,6 +29,8 @@ using testing_support::Lines;
 using testing_support::SlotAndFile;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+// The game's type number of display-text extra data, the stack's own name.
+constexpr std::uint8_t kDisplayTextType = 0x99;
 
 // Weapon-type numbers of the records and instance data built here.
 constexpr std::uint8_t kUnarmed = 0;
@@ -148,10 +150,18 @@ TEST_P(ItemDetailsTest, NameOfTheStack) {
         if (c.displayText) {
             World().SetStackDisplayText(stack, *c.displayText);
         }
+        const int searchesBefore = World().ExtraSearches(kDisplayTextType);
 
         EXPECT_EQ(CallForItemLines(), Concat({"name: " + c.expected, IdLine(itemId), "type: MISC",
                                               "value: 0.00", "weight: 0.00"},
                                              SlotAndFile(0)));
+        // Runtime 1.9.4 reads the stack's list itself; 1.10.26 asks the game to search it.
+        const int searches = World().ExtraSearches(kDisplayTextType) - searchesBefore;
+        if (Is_1_9_4() || !c.withExtraData) {
+            EXPECT_EQ(searches, 0);
+        } else {
+            EXPECT_GT(searches, 0);
+        }
     }
 }
 

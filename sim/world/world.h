@@ -8,6 +8,7 @@
 // Builder calls that break the world's rules (a form ID used twice, a name on a kind without a
 // full-name component, ...) stop the process with a message: they are mistakes in a test.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -153,6 +154,9 @@ public:
     // How often the host's display-name function ran, from the plugin or from the game's code.
     int DisplayNameCalls() const { return displayNameCalls_; }
     void NoteDisplayNameCall() { ++displayNameCalls_; }
+    // How often the host's extra-data search ran for each type, from the plugin or the game.
+    int ExtraSearches(std::uint8_t type) const { return extraSearches_[type]; }
+    void NoteExtraSearch(std::uint8_t type) { ++extraSearches_[type]; }
 
     // Every reference gets a handle in the handle table when it is added.
     std::uint32_t HandleOf(const host::Reference* reference) const;
@@ -426,6 +430,7 @@ private:
     std::unordered_set<const host::ExtraDataList*> extraDataLists_;
     std::uint32_t nextHandle_;
     int displayNameCalls_ = 0;
+    std::array<int, 256> extraSearches_{};
     host::Form* health_ = nullptr;
     void* wellKnownActorValues_ = nullptr;
     // Actor values and active effects.

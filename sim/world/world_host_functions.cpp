@@ -127,6 +127,7 @@ host::ExtraDataItem* HOSTCALL FindExtraDataByType(host::ExtraDataList* list, std
         Stop(kRole, "type 0x%02X is past the presence bits (0x%zX bytes)", type,
              host::kExtraPresenceBytes);
     }
+    TheWorld().NoteExtraSearch(type);
     if (!PresenceBitSet(*list, type)) {
         return nullptr;
     }

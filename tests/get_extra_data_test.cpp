@@ -251,6 +251,13 @@ TEST_P(GetExtraDataTest, OptionalLinesFollowTheirConditions) {
              test.World().SetFullName(&test.race_->form, "");
          },
          join({name, mod, {"raceID: 00013746"}, sexAndLevel, health, flags})},
+        {"a race name whose link leads nowhere",
+         [](GetExtraDataTest& test, host::Actor*) {
+             host::PooledString name = test.World().MakeLinkedString("Human", 1);
+             const_cast<host::PooledStringEntry*>(name.entry)->link = nullptr;
+             test.World().SetFullName(&test.race_->form, name);
+         },
+         join({name, mod, {"raceID: 00013746"}, sexAndLevel, health, flags})},
         {"no race", [](GetExtraDataTest&, host::Actor* actor) { actor->race = nullptr; },
          join({name, mod, sexAndLevel, health, flags})},
         {"no file for the base",

@@ -78,9 +78,9 @@ std::size_t CountLines(const sim::UiTree& tree) {
 // per-call costs).
 void CountAllocations(benchmark::State& state, const std::function<void()>& work) {
     work();
-    bench::StartCountingAllocations();
+    testing_support::StartCountingAllocations();
     work();
-    const bench::AllocationCount count = bench::StopCountingAllocations();
+    const testing_support::AllocationCount count = testing_support::StopCountingAllocations();
     state.counters["plugin_allocs"] = static_cast<double>(count.plugin);
     state.counters["all_allocs"] = static_cast<double>(count.all);
 }
@@ -598,8 +598,8 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 2;
     }
-    bench::WatchModule(Game().PluginHandle());
-    bench::WatchModule(Game().PartsHandle());
+    testing_support::WatchModule(Game().PluginHandle());
+    testing_support::WatchModule(Game().PartsHandle());
     RegisterBenchmarks();
     KeepingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

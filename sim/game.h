@@ -77,6 +77,9 @@ public:
     // the plugin stay. Nothing of the old world may be in use (no console call running).
     World& ResetWorld();
 
+    // The system's handle of the loaded plugin module; null before StartPlugin loaded it.
+    void* PluginHandle() const { return plugin_ != nullptr ? plugin_->Handle() : nullptr; }
+
     HostImage& Image() { return image_; }
     ScriptExtender& Extender() { return extender_; }
     UiRuntime& Ui() { return ui_; }

@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bookkeeping.h"
 #include "game_fixture.h"
 #include "host/layouts/magic.h"
 #include "host/layouts/references.h"
@@ -37,6 +38,10 @@
 #endif
 
 namespace {
+
+using testing_support::Bookkeeping;
+using testing_support::Differences;
+using testing_support::TakeBookkeeping;
 
 constexpr std::size_t kLongestText = 259;
 constexpr std::uint32_t kInactiveFlag = 1;
@@ -157,72 +162,6 @@ std::string Hex(std::uint64_t value) {
     std::ostringstream out;
     out << std::hex << std::uppercase << value;
     return out.str();
-}
-
-// Everything the game counts or locks that a call must leave as it found it, by name.
-using Bookkeeping = std::map<std::string, std::int64_t>;
-
-void NoteLock(Bookkeeping& book, const std::string& name, const host::SpinLock& lock) {
-    book[name + " owner"] = lock.ownerThreadId;
-    book[name + " recursion"] = lock.recursionCount;
-}
-
-Bookkeeping TakeBookkeeping(sim::Game& game) {
-    sim::World& world = game.GetWorld();
-    Bookkeeping book;
-    for (host::Form* form : world.Forms()) {
-        if (!world.IsReference(form)) {
-            continue;
-        }
-        auto* reference = reinterpret_cast<host::Reference*>(form);
-        const std::string name = "reference " + Hex(form->formId);
-        book[name + " count word"] = world.CountWord(reference);
-        book[name + " destroy calls"] = world.DestroyCalls(reference);
-        if (reference->inventory != nullptr) {
-            NoteLock(book, name + " inventory lock", reference->inventory->lock);
-        }
-        if (world.KindOf(form) != host::FormType::Actor) {
-            continue;
-        }
-        auto* actor = reinterpret_cast<host::Actor*>(reference);
-        if (actor->process != nullptr && actor->process->data != nullptr) {
-            NoteLock(book, name + " equipped lock", actor->process->data->equippedLock);
-        }
-        if (const host::ActiveEffectList* effects = world.ActiveEffectListOf(actor)) {
-            book[name + " effects in use"] = effects->inUse;
-            for (std::uint32_t i = 0; i < effects->effects.count; ++i) {
-                if (const host::ActiveEffect* effect = effects->effects.elements[i]) {
-                    book[name + " effect " + std::to_string(i) + " count"] = effect->refCount;
-                }
-            }
-        }
-    }
-    std::map<std::uintptr_t, const host::InstanceData*> instances;
-    for (const auto& [instance, state] : world.Items().instances) {
-        instances[reinterpret_cast<std::uintptr_t>(instance)] = instance;
-        book["instance " + Hex(reinterpret_cast<std::uintptr_t>(instance)) + " destroy calls"] =
-            state.destroyCalls;
-    }
-    for (const auto& [address, instance] : instances) {
-        book["instance " + Hex(address) + " count"] = instance->refCount;
-    }
-    book["live host arrays"] = world.LiveHostArrays();
-    book["live main-heap blocks"] = static_cast<std::int64_t>(game.GetMenus().LiveHeapBlocks());
-    NoteLock(book, "menu event source lock", game.GetMenus().MenuOpenCloseSource()->lock);
-    return book;
-}
-
-std::string Differences(const Bookkeeping& before, const Bookkeeping& after) {
-    std::string differences;
-    for (const auto& [name, value] : after) {
-        const auto found = before.find(name);
-        const std::int64_t was = found != before.end() ? found->second : 0;
-        if (value != was) {
-            differences +=
-                name + ": " + std::to_string(was) + " -> " + std::to_string(value) + "\n";
-        }
-    }
-    return differences;
 }
 
 // Where a line stands, for what its texts may hold.

@@ -29,6 +29,18 @@ const char* ModifiedActorValueName(const host::ActorValueInfo* actorValue) {
     return stored != nullptr && *stored != '\0' ? stored : nullptr;
 }
 
+// The list's in-use count, raised for as long as the hold lasts.
+class InUseHold {
+public:
+    explicit InUseHold(host::ActiveEffectList* effects) : effects_(effects) { ++effects_->inUse; }
+    ~InUseHold() { --effects_->inUse; }
+    InUseHold(const InUseHold&) = delete;
+    InUseHold& operator=(const InUseHold&) = delete;
+
+private:
+    host::ActiveEffectList* effects_;
+};
+
 bool IsDetrimental(const host::MagicEffect* effect) {
 #if defined(ZEPHYRLENS_RUNTIME_1_9_4)
     return (effect->effectFlags & host::MagicEffect::kEffectDetrimental) != 0;
@@ -42,10 +54,12 @@ void AppendEffect(GFxValue* list, GFxMovieView* movie, TextBuffer& text,
     const char* name = FullNameOrMissing(host::game::FullNameOfMagicEffect(effect));
     const bool inactive = (active.flags & host::ActiveEffect::kFlagInactive) != 0;
     GFxValue entry = NewEntry(movie);
+    const ReleaseOnExit releaseEntry(&entry);
     SetStringMember(&entry, movie, "text", name);
     SetFilterFlag(&entry, inactive ? kFilterInactiveEffect : kFilterStandard);
 
     GFxValue sub = NewList(movie);
+    const ReleaseOnExit releaseSub(&sub);
     const auto add = [&](const char* line) { AddInfoLine(&sub, movie, line, kFilterStandard); };
     const auto number = [&](Label label, float value) {
         add(text.Format("%s: %.2f", LabelText(label), static_cast<double>(value)));
@@ -88,10 +102,11 @@ void AppendActiveEffectsSection(GFxValue* header, GFxMovieView* movie, host::Ref
     if (effects == nullptr || effects->effects.count == 0) {
         return;
     }
-    // Raised while we walk, so that the game leaves the list as it is.
-    ++effects->inUse;
-    GFxValue list = NewList(movie);
     TextBuffer text;
+    // Raised while we walk, so that the game leaves the list as it is; lowered on every path.
+    const InUseHold inUse(effects);
+    GFxValue list = NewList(movie);
+    const ReleaseOnExit releaseList(&list);
     // The count is read again at each step: the list is the game's, not ours.
     for (std::uint32_t index = 0; index < effects->effects.count; ++index) {
         const host::ActiveEffect* active = effects->effects.elements[index];
@@ -103,7 +118,6 @@ void AppendActiveEffectsSection(GFxValue* header, GFxMovieView* movie, host::Ref
         AppendEffect(&list, movie, text, *active, active->effectItem->effect);
     }
     AttachSubList(header, &list);
-    --effects->inUse;
 }
 
 }  // namespace inspector

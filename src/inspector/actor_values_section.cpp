@@ -91,9 +91,11 @@ ActorValueList CollectActorValues(host::Actor* actor) {
 void AppendActorValue(GFxValue* list, GFxMovieView* movie, TextBuffer& text, const char* name,
                       const ActorValueRecord& record) {
     GFxValue entry = NewEntry(movie);
+    const ReleaseOnExit releaseEntry(&entry);
     SetStringMember(&entry, movie, "text", text.Format("%s", name));
     SetFilterFlag(&entry, kFilterStandard);
     GFxValue sub = NewList(movie);
+    const ReleaseOnExit releaseSub(&sub);
     const auto add = [&](const char* line) { AddInfoLine(&sub, movie, line, kFilterStandard); };
     add(text.Format("%s: %s", LabelText(Label::EXTRAINFO_NAME), name));
     add(text.Format("%s: %s", LabelText(Label::AVINFO_TYPE),
@@ -122,6 +124,7 @@ void AppendActorValuesSection(GFxValue* header, GFxMovieView* movie, host::Refer
         return;
     }
     GFxValue list = NewList(movie);
+    const ReleaseOnExit releaseList(&list);
     for (const ActorValueRecord& record : values.records) {
         ++*count;
         AppendActorValue(&list, movie, text, values.NameOf(record), record);

@@ -3,11 +3,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 
 #include "host/game_functions.h"
 #include "host/item_functions.h"
 #include "host/pooled_string_text.h"
+#include "host/ui_operations.h"
 #include "inspector/info_entry.h"
 #include "inspector/item_details.h"
 #include "inspector/sections.h"
@@ -42,6 +42,7 @@ void AppendEquippedItem(GFxValue* list, GFxMovieView* movie, TextBuffer& text, h
                         host::Form* item, std::size_t slot) {
     const host::FullNameComponent* fullName = host::game::FullNameOf(item);
     GFxValue entry = NewEntry(movie);
+    const ReleaseOnExit releaseEntry(&entry);
     SetStringMember(
         &entry, movie, "text",
         text.Format("%s(%s)", fullName != nullptr ? host::PooledStringText(fullName->name) : "",
@@ -49,6 +50,7 @@ void AppendEquippedItem(GFxValue* list, GFxMovieView* movie, TextBuffer& text, h
     SetFilterFlag(&entry, kFilterStandard);
 
     GFxValue sub = NewList(movie);
+    const ReleaseOnExit releaseSub(&sub);
     if (item->formType == host::FormType::ArmorAddon) {
         // An armour addon has no inventory description: its name, ID and type stand for it.
         AppendItemIdentity(&sub, movie, text, item);
@@ -81,20 +83,23 @@ void AppendEquipmentSection(GFxValue* header, GFxMovieView* movie, host::Referen
     }
     TextBuffer text;
     // Made for the first occupied slot only: with none, the header opens into nothing.
-    std::optional<GFxValue> list;
+    GFxValue list = host::ui::UndefinedValue();
+    const ReleaseOnExit releaseList(&list);
+    bool made = false;
     for (std::size_t slot = 0; slot < host::kEquipmentSlotCount; ++slot) {
         host::Form* item = equipment->slots[slot].item;
         if (item == nullptr) {
             continue;
         }
         ++*count;
-        if (!list) {
+        if (!made) {
             list = NewList(movie);
+            made = true;
         }
-        AppendEquippedItem(&*list, movie, text, actor, item, slot);
+        AppendEquippedItem(&list, movie, text, actor, item, slot);
     }
-    if (list) {
-        AttachSubList(header, &*list);
+    if (made) {
+        AttachSubList(header, &list);
     }
 }
 

@@ -79,10 +79,12 @@ void AppendFaction(GFxValue* list, GFxMovieView* movie, TextBuffer& text, host::
                    std::int8_t rank) {
     const char* name = FactionName(faction);
     GFxValue factionEntry = NewEntry(movie);
+    const ReleaseOnExit releaseFactionEntry(&factionEntry);
     SetStringMember(&factionEntry, movie, "text", name);
     SetFilterFlag(&factionEntry, kFilterStandard);
 
     GFxValue lines = NewList(movie);
+    const ReleaseOnExit releaseLines(&lines);
     const auto add = [&](const char* line) { AddInfoLine(&lines, movie, line, kFilterStandard); };
     add(text.Format("%s: %08X", LabelText(Label::EXTRAINFO_ID), faction->form.formId));
     add(text.Format("%s: %s", LabelText(Label::EXTRAINFO_NAME), name));
@@ -124,6 +126,7 @@ void AppendFactionsSection(GFxValue* header, GFxMovieView* movie, host::Referenc
     *count = static_cast<std::int32_t>(ranks.Size());
 
     GFxValue list = NewList(movie);
+    const ReleaseOnExit releaseList(&list);
     for (const auto& [faction, rank] : ranks) {
         AppendFaction(&list, movie, text, faction, rank);
     }

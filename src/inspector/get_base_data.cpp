@@ -80,11 +80,10 @@ void Zephyrlens_GetBaseData::Invoke(host::ui::FunctionCall* call) {
 #if defined(ZEPHYRLENS_RUNTIME_1_9_4)
     const inspector::CallTrace trace("Zephyrlens_GetBaseData::Invoke");
 #endif
-    host::Reference* reference = inspector::AcquireSelectedReference();
-    if (reference == nullptr) {
+    const inspector::SelectedReferenceHold selected;
+    if (selected.Get() == nullptr) {
         return;
     }
     host::ui::CreateObject(host::ui::MovieRoot(call->movie), call->result);
-    DescribeReference(reference, call->result, call->movie);
-    inspector::ReleaseReference(reference);
+    DescribeReference(selected.Get(), call->result, call->movie);
 }

@@ -110,6 +110,7 @@ private:
 
     void AppendPosition() {
         GFxValue header = inspector::NewEntry(movie_);
+        const inspector::ReleaseOnExit releaseHeader(&header);
         inspector::SetHeaderText(&header, movie_,
                                  text_.Format("%s >", LabelText(Label::POSITIONINFO)));
         inspector::AppendPositionSection(&header, movie_, &actor_->reference);
@@ -120,6 +121,7 @@ private:
     // written even when the builder found nothing.
     void CountedSection(Label label, inspector::SectionBuilder build) {
         GFxValue header = inspector::NewEntry(movie_);
+        const inspector::ReleaseOnExit releaseHeader(&header);
         std::int32_t count = 0;
         build(&header, movie_, &actor_->reference, &count);
         inspector::SetHeaderText(&header, movie_,
@@ -139,14 +141,11 @@ void Zephyrlens_GetExtraData::Invoke(host::ui::FunctionCall* call) {
 #if defined(ZEPHYRLENS_RUNTIME_1_9_4)
     const inspector::CallTrace trace("Zephyrlens_GetExtraData::Invoke");
 #endif
-    host::Reference* reference = inspector::AcquireSelectedReference();
-    if (reference == nullptr) {
+    const inspector::SelectedReferenceHold selected;
+    host::Reference* reference = selected.Get();
+    if (reference == nullptr || reference->form.formType != host::FormType::Actor) {
         return;
     }
-    if (reference->form.formType == host::FormType::Actor) {
-        host::ui::CreateArray(host::ui::MovieRoot(call->movie), call->result);
-        ActorDescription(call->result, call->movie, reinterpret_cast<host::Actor*>(reference))
-            .Append();
-    }
-    inspector::ReleaseReference(reference);
+    host::ui::CreateArray(host::ui::MovieRoot(call->movie), call->result);
+    ActorDescription(call->result, call->movie, reinterpret_cast<host::Actor*>(reference)).Append();
 }

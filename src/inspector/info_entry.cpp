@@ -35,6 +35,10 @@ GFxValue NewList(GFxMovieView* movie) {
     return list;
 }
 
+ReleaseOnExit::~ReleaseOnExit() {
+    host::ui::Release(value_);
+}
+
 void AttachSubList(GFxValue* header, GFxValue* list) {
     host::ui::SetMember(header, "extraInfo", list);
     host::ui::Release(list);

@@ -2,6 +2,7 @@
 // in its order and with its repeats, each opening into the perk's name, ID, level, rank and file.
 
 #include <cstdint>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -31,15 +32,20 @@ public:
 
     host::PerkVisitor* AsGameVisitor() { return &visitor_; }
     const std::vector<PerkRankEntry>& Entries() const { return entries_; }
+    // Whether memory ran out during the walk, after which the records were let pass.
+    bool RanOutOfMemory() const { return outOfMemory_; }
 
 private:
-    // Goes on in every case; a record without a perk adds nothing.
+    // Goes on in every case; a record without a perk adds nothing. Nothing thrown may cross the
+    // game's walk: running out of memory is noted, and told once the walk is over.
     static std::uint32_t HOSTCALL Visit(host::PerkVisitor* self, const host::PerkRank* record) {
-        if (record != nullptr && record->perk != nullptr) {
+        auto* visitor = reinterpret_cast<HasPerkVisitor*>(self);
+        if (record != nullptr && record->perk != nullptr && !visitor->outOfMemory_) {
             try {
-                reinterpret_cast<HasPerkVisitor*>(self)->entries_.push_back(
+                visitor->entries_.push_back(
                     {record->perk, static_cast<std::uint8_t>(record->rank)});
-            } catch (...) {  // out of memory: the perk goes unlisted rather than the game down
+            } catch (...) {
+                visitor->outOfMemory_ = true;
             }
         }
         return 1;
@@ -51,6 +57,7 @@ private:
 
     host::PerkVisitor visitor_;  // first: the game's pointer to it is a pointer to the visitor
     std::vector<PerkRankEntry> entries_;
+    bool outOfMemory_ = false;
 };
 static_assert(std::is_standard_layout_v<HasPerkVisitor>);
 
@@ -66,10 +73,12 @@ const char* PerkName(host::Perk* perk) {
 void AppendPerk(GFxValue* list, GFxMovieView* movie, TextBuffer& text, const PerkRankEntry& entry) {
     const char* name = PerkName(entry.perk);
     GFxValue perkEntry = NewEntry(movie);
+    const ReleaseOnExit releasePerkEntry(&perkEntry);
     SetStringMember(&perkEntry, movie, "text", name);
     SetFilterFlag(&perkEntry, kFilterStandard);
 
     GFxValue lines = NewList(movie);
+    const ReleaseOnExit releaseLines(&lines);
     const auto add = [&](const char* line) { AddInfoLine(&lines, movie, line, kFilterStandard); };
     add(text.Format("%s: %s", LabelText(Label::EXTRAINFO_NAME), name));
     add(text.Format("%s: %08X", LabelText(Label::EXTRAINFO_ID), entry.perk->form.formId));
@@ -95,12 +104,16 @@ void AppendPerksSection(GFxValue* header, GFxMovieView* movie, host::Reference* 
     }
     HasPerkVisitor visitor;
     host::game::VisitActorPerks(actor, visitor.AsGameVisitor());
+    if (visitor.RanOutOfMemory()) {
+        throw std::bad_alloc();
+    }
     *count = static_cast<std::int32_t>(visitor.Entries().size());
     if (visitor.Entries().empty()) {
         return;
     }
-    GFxValue list = NewList(movie);
     TextBuffer text;
+    GFxValue list = NewList(movie);
+    const ReleaseOnExit releaseList(&list);
     for (const PerkRankEntry& entry : visitor.Entries()) {
         AppendPerk(&list, movie, text, entry);
     }

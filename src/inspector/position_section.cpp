@@ -24,10 +24,12 @@ void AppendPositionSection(GFxValue* header, GFxMovieView* movie, host::Referenc
         {Label::POSITIONINFO_ROTY, reference->rotation.y},
         {Label::POSITIONINFO_ROTZ, reference->rotation.z},
     };
-    GFxValue list = NewList(movie);
     TextBuffer text;
+    GFxValue list = NewList(movie);
+    const ReleaseOnExit releaseList(&list);
     for (const auto& line : lines) {
         GFxValue entry = NewEntry(movie);
+        const ReleaseOnExit releaseEntry(&entry);
         SetStringMember(&entry, movie, "key", text.Format("%s: ", labels::LabelText(line.label)));
         SetStringMember(&entry, movie, "value",
                         text.Format("%.2f", static_cast<double>(line.value)));

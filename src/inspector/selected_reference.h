@@ -12,6 +12,26 @@ host::Reference* AcquireSelectedReference();
 // Drops the count the lookup added; the game's destroy runs when none is left.
 void ReleaseReference(host::Reference* reference);
 
+// The console's selection for one native call, its count given back when the hold ends, on
+// every path: the call may end half-way when memory runs out.
+class SelectedReferenceHold {
+public:
+    SelectedReferenceHold() : reference_(AcquireSelectedReference()) {}
+    ~SelectedReferenceHold() {
+        if (reference_ != nullptr) {
+            ReleaseReference(reference_);
+        }
+    }
+    SelectedReferenceHold(const SelectedReferenceHold&) = delete;
+    SelectedReferenceHold& operator=(const SelectedReferenceHold&) = delete;
+
+    // Null when nothing is selected.
+    host::Reference* Get() const { return reference_; }
+
+private:
+    host::Reference* reference_;
+};
+
 // The form the reference was made from: the base a leveled list chose, when there is one.
 host::Form* EffectiveBase(host::Reference* reference);
 

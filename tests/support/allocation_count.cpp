@@ -9,7 +9,7 @@
 #include <new>
 #include <vector>
 
-namespace bench {
+namespace testing_support {
 namespace {
 
 struct Range {
@@ -24,6 +24,7 @@ enum class Owner { System, Watched, Game };
 std::vector<Range> g_watched;
 std::vector<Range> g_game;
 bool g_counting = false;
+std::uint64_t g_failAt = 0;  // the plugin's allocation to fail; 0: none
 thread_local bool t_inside = false;
 AllocationCount g_count;
 
@@ -82,28 +83,35 @@ int FindWatchedSegments(dl_phdr_info* object, std::size_t, void* data) {
     return 0;
 }
 
-void Note() {
+// Counts the allocation; true when it is the one to fail.
+bool Note() {
     if (!g_counting || t_inside) {
-        return;
+        return false;
     }
     t_inside = true;
     ++g_count.all;
     void* frames[24];
     const int depth = backtrace(frames, 24);
+    bool fail = false;
     // The first caller that is neither a library nor this program (whose allocation functions
     // are the innermost frames) asked for the block.
     for (int i = 0; i < depth; ++i) {
         const Owner owner = OwnerOf(frames[i]);
         if (owner != Owner::System) {
-            g_count.plugin += owner == Owner::Watched ? 1 : 0;
+            if (owner == Owner::Watched) {
+                fail = ++g_count.plugin == g_failAt;
+            }
             break;
         }
     }
     t_inside = false;
+    return fail;
 }
 
 void* Allocate(std::size_t size) {
-    Note();
+    if (Note()) {
+        throw std::bad_alloc();
+    }
     if (void* block = std::malloc(size != 0 ? size : 1)) {
         return block;
     }
@@ -123,36 +131,38 @@ void WatchModule(void* handle) {
     dl_iterate_phdr(&FindWatchedSegments, &request);
 }
 
-void StartCountingAllocations() {
+void StartCountingAllocations(std::uint64_t failPluginAllocation) {
     g_count = {};
+    g_failAt = failPluginAllocation;
     g_counting = true;
 }
 
 AllocationCount StopCountingAllocations() {
     g_counting = false;
+    g_failAt = 0;
     return g_count;
 }
 
-}  // namespace bench
+}  // namespace testing_support
 
 // Every allocation through operator new passes here, the plugin module's too: the process's
 // definition takes the place of the C++ library's.
 void* operator new(std::size_t size) {
-    return bench::Allocate(size);
+    return testing_support::Allocate(size);
 }
 void* operator new[](std::size_t size) {
-    return bench::Allocate(size);
+    return testing_support::Allocate(size);
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     try {
-        return bench::Allocate(size);
+        return testing_support::Allocate(size);
     } catch (...) {
         return nullptr;
     }
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     try {
-        return bench::Allocate(size);
+        return testing_support::Allocate(size);
     } catch (...) {
         return nullptr;
     }

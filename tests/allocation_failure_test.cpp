@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,47 @@ TEST_P(AllocationFailureTest, EveryAllocationOfGeneratedWorldsCallsFailsCleanly)
         }
     }
     EXPECT_GT(totalFailed_, 0u);
+}
+
+// The console's opening, which the plugin's menu sink hears, and the game's scroll method, which
+// the plugin gates on the movie: whatever they allocate may fail, and the game goes on as before.
+TEST_P(AllocationFailureTest, TheMenuSinkAndTheScrollGateFailCleanly) {
+    sim::Game& game = GetGame();
+    game.Extender().SendExtenderMessage(10, reinterpret_cast<void*>(1), 1);  // data ready
+    game.OpenMenu(sim::Menus::kConsole);
+    const struct {
+        const char* what;
+        std::function<void()> run;
+    } events[] = {
+        {"console closing and opening",
+         [&] {
+             game.GetMenus().SendMenuOpenCloseEvent(sim::Menus::kConsole, false);
+             game.GetMenus().SendMenuOpenCloseEvent(sim::Menus::kConsole, true);
+         }},
+        {"console scrolling",
+         [&] {
+             int argument = 0;
+             game.GetMenus().CallConsoleScrollMethod(&argument);
+         }},
+    };
+    for (const auto& event : events) {
+        SCOPED_TRACE(event.what);
+        const testing_support::Bookkeeping before = TakeBookkeeping(game);
+        const std::size_t findingsBefore = AuditFindings(game.Ui().Audit());
+        testing_support::StartCountingAllocations();
+        event.run();
+        const std::uint64_t allocations = testing_support::StopCountingAllocations().plugin;
+        for (std::uint64_t failAt = 1; failAt <= allocations; ++failAt) {
+            testing_support::StartCountingAllocations(failAt);
+            event.run();
+            testing_support::StopCountingAllocations();
+            EXPECT_EQ(Differences(before, TakeBookkeeping(game)), "") << "allocation " << failAt;
+        }
+        EXPECT_EQ(Differences(before, TakeBookkeeping(game)), "");
+        EXPECT_EQ(AuditFindings(game.Ui().Audit()), findingsBefore) << game.Ui().Audit().Describe();
+        // Neither asks for memory today; should one start to, each of its allocations fails above.
+        EXPECT_EQ(allocations, 0u);
+    }
 }
 
 // The late-game player of the benchmarks: every list long, every section's allocations.

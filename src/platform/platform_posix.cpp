@@ -135,10 +135,15 @@ void SleepMilliseconds(std::uint32_t milliseconds) {
     nanosleep(&duration, nullptr);
 }
 
+// These stand in for calls of the system, which fail rather than throw: out of memory here is a
+// failed call.
 void CreateDirectoryIgnoringErrors(const char* path) {
-    const std::string native = NativePath(path);
-    if (!native.empty()) {
-        mkdir(native.c_str(), 0755);
+    try {
+        const std::string native = NativePath(path);
+        if (!native.empty()) {
+            mkdir(native.c_str(), 0755);
+        }
+    } catch (...) {
     }
 }
 
@@ -146,7 +151,12 @@ void CreateDirectoryIgnoringErrors(const char* path) {
 // writer that opens through here: a second such open fails while the first is open, as a
 // sharing violation would on Windows. Readers take no lock and are never refused.
 std::FILE* OpenDenyWrite(const char* path) {
-    const std::string native = NativePath(path);
+    std::string native;
+    try {
+        native = NativePath(path);
+    } catch (...) {
+        return nullptr;
+    }
     const int fd = open(native.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
         return nullptr;

@@ -371,7 +371,7 @@ bool UiRuntime::TakeValue(const GFxValue* value, UiMovie* movie,
     UiNode* node = NodeOfValue(*value);
     if (node == nullptr || !node->alive || node->movie != movie ||
         value->objectInterface != &movie->objectInterface) {
-        Misuse(operation() + " with a value that is unknown, released or another " + "movie's");
+        Misuse(operation() + " with a value that is unknown, released or another movie's");
         return false;
     }
     AddReference(node);

@@ -1,6 +1,8 @@
 // Where the actor is: a header each for its cell, location, worldspace and encounter zone, each
 // opening into that place's name, ID, file and own fields.
 
+#include <exception>
+
 #include "host/game_functions.h"
 #include "host/pooled_string_text.h"
 #include "inspector/file_lookup.h"
@@ -17,6 +19,7 @@ using labels::Label;
 using labels::LabelText;
 
 // One place's header and sub-list: the header goes into the top-level list when the place is done.
+// A place left half-way (memory ran out) is not handed on: its values are only released.
 class PlaceSection {
 public:
     PlaceSection(GFxValue* parent, GFxMovieView* movie, TextBuffer& text, Label label)
@@ -24,12 +27,17 @@ public:
           movie_(movie),
           text_(text),
           header_(NewEntry(movie)),
-          list_(NewList(movie)) {
+          releaseHeader_(&header_),
+          list_(NewList(movie)),
+          releaseList_(&list_),
+          exceptionsBefore_(std::uncaught_exceptions()) {
         SetHeaderText(&header_, movie_, text_.Format("%s >", LabelText(label)));
     }
     ~PlaceSection() {
-        AttachSubList(&header_, &list_);
-        AppendAndRelease(parent_, &header_);
+        if (std::uncaught_exceptions() == exceptionsBefore_) {
+            AttachSubList(&header_, &list_);
+            AppendAndRelease(parent_, &header_);
+        }
     }
     PlaceSection(const PlaceSection&) = delete;
     PlaceSection& operator=(const PlaceSection&) = delete;
@@ -55,7 +63,10 @@ private:
     GFxMovieView* movie_;
     TextBuffer& text_;
     GFxValue header_;
+    ReleaseOnExit releaseHeader_;
     GFxValue list_;
+    ReleaseOnExit releaseList_;
+    int exceptionsBefore_;
 };
 
 void AppendCell(GFxValue* parent, GFxMovieView* movie, TextBuffer& text, host::Cell* cell) {

@@ -117,16 +117,22 @@ Outcome Run(const Options& options, Answers* answers, std::string* error) {
         return Outcome::BadInput;
     }
     if (!options.translationFile.empty()) {
-        std::error_code copyError;
-        fs::copy_file(options.translationFile, workspace.Plugins() / "Zephyrlens_Translation.ini",
-                      copyError);
-        if (copyError) {
-            *error = options.translationFile + ": " + copyError.message();
+        // Read once: installed where the plugin looks for it, and checked for what would show
+        // other than written.
+        const std::optional<std::string> bytes = ReadTranslationFile(options.translationFile);
+        if (!bytes) {
+            *error = options.translationFile + ": cannot read the translation file";
             return Outcome::BadInput;
         }
-        if (const std::optional<std::string> bytes = ReadTranslationFile(options.translationFile)) {
-            answers->misreadTranslation = MisreadTranslationValues(*bytes);
+        std::ofstream installed(workspace.Plugins() / "Zephyrlens_Translation.ini",
+                                std::ios::binary);
+        installed << *bytes;
+        installed.close();
+        if (!installed) {
+            *error = options.translationFile + ": cannot install the translation file";
+            return Outcome::BadInput;
         }
+        answers->misreadTranslation = MisreadTranslationValues(*bytes);
     }
 
     sim::GameSettings settings = sim::DefaultGameSettings(options.runtime);

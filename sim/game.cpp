@@ -56,6 +56,9 @@ bool Game::StartPlugin(StartupResult* result, std::string* error) {
     }
     WatchMessageBoxes(*plugin_);
     EnforceProtectionDenials(*plugin_);
+    if (settings_.pluginOpened) {
+        settings_.pluginOpened(plugin_->Handle());
+    }
     *result = sim::StartPlugin(*plugin_, extender_);
     return true;
 }

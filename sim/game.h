@@ -3,6 +3,7 @@
 // plugin it loads.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -23,6 +24,8 @@ struct GameSettings {
     ScriptExtenderSettings extender = DefaultSettings(Runtime::V1_10_26);
     std::string documentsFolder;  // where the simulated shell says the documents are (not Windows)
     std::string pluginPath;       // empty: the build's module for `runtime`
+    // Called with the module's handle once it is loaded, before the script extender queries it.
+    std::function<void(void* moduleHandle)> pluginOpened;
 };
 
 GameSettings DefaultGameSettings(Runtime runtime);

@@ -6,9 +6,13 @@
 // answer, the answer cut short after a whole line, or the slot as it was passed.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -130,7 +134,8 @@ protected:
 TEST_P(AllocationFailureTest, EveryAllocationOfTheScenariosCallsFailsCleanly) {
     for (const char* scenario :
          {"default.json", "perks_and_factions.json", "actor_values_and_effects.json",
-          "armoured_settler.json", "raider_with_gun.json", "player_first_person.json"}) {
+          "armoured_settler.json", "raider_with_gun.json", "player_first_person.json",
+          "stacks_answer_apart.json"}) {
         RunScenario(scenario);
         if (HasFailure()) {
             return;
@@ -206,5 +211,145 @@ TEST_P(AllocationFailureTest, EveryAllocationOfTheHeavyPlayersCallsFailsCleanly)
 }
 
 ZL_INSTANTIATE_FOR_BOTH_RUNTIMES(AllocationFailureTest);
+
+// What a child process said before it ended: empty when all went well.
+struct ChildOutcome {
+    bool exitedNormally = false;
+    std::string said;
+};
+
+// Runs `body` in a forked child (a plugin starts once per process) and collects what it returns.
+ChildOutcome RunInChild(const std::function<std::string()>& body) {
+    int channel[2];
+    if (pipe(channel) != 0) {
+        return {false, "no pipe"};
+    }
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        const std::string said = body();
+        std::size_t written = 0;
+        while (written < said.size()) {
+            const ssize_t n = write(channel[1], said.data() + written, said.size() - written);
+            if (n <= 0) {
+                break;
+            }
+            written += static_cast<std::size_t>(n);
+        }
+        std::fflush(nullptr);
+        _exit(0);
+    }
+    close(channel[1]);
+    ChildOutcome outcome;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = read(channel[0], buffer, sizeof buffer)) > 0) {
+        outcome.said.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    outcome.exitedNormally = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!outcome.exitedNormally) {
+        outcome.said += WIFSIGNALED(status)
+                            ? " (ended by signal " + std::to_string(WTERMSIG(status)) + ")"
+                            : " (exit status " + std::to_string(WEXITSTATUS(status)) + ")";
+    }
+    return outcome;
+}
+
+// The plugin's start-up as the game runs it: the query and the load, the game-data message, the
+// console's first opening (the native functions are registered on its movie, the menu sink hears
+// it), with a complete translation to read. Each run is a process of its own.
+class StartupAllocationFailureTest : public testing_support::RuntimeFixture {
+protected:
+    void SetUp() override {
+        RuntimeFixture::SetUp();
+        std::ifstream translation(std::string(ZEPHYRLENS_TRANSLATIONS_DIR) + "/german_utf8.ini",
+                                  std::ios::binary);
+        WriteTranslationFile(std::string(std::istreambuf_iterator<char>(translation), {}));
+    }
+
+    // Starts the plugin with its `failAt`-th allocation failing (0: none); in a child process.
+    // Gives the number of allocations seen, or what went wrong after start-up.
+    std::string StartUpAndCheck(std::uint64_t failAt, std::uint64_t* allocations) {
+        std::filesystem::remove_all(LogFolder());
+        Settings().pluginOpened = [failAt](void* module) {
+            testing_support::WatchModule(module);
+            testing_support::StartCountingAllocations(failAt);
+        };
+        StartPlugin();
+        sim::Game& game = GetGame();
+        if (Startup().loaded) {
+            game.Extender().SendExtenderMessage(10, reinterpret_cast<void*>(1), 1);  // data ready
+        }
+        const sim::PluginMovie console = game.OpenMenu(sim::Menus::kConsole);
+        *allocations = testing_support::StopCountingAllocations().plugin;
+        if (HasFailure()) {
+            return "start-up failed";
+        }
+
+        std::string said;
+        const std::vector<std::string> lines = LogLines();
+        const auto failures = std::count_if(
+            lines.begin(), lines.end(),
+            [](const std::string& line) { return line.ends_with("failed unexpectedly"); });
+        if (failures > 1) {
+            said += std::to_string(failures) + " failure lines in the log; ";
+        }
+        // What start-up left must work: the gate scrolls, and the functions it registered answer.
+        int argument = 0;
+        game.GetMenus().CallConsoleScrollMethod(&argument);
+        std::string error;
+        if (!sim::LoadScenarioFile(std::string(ZEPHYRLENS_SCENARIOS_DIR) + "/default.json",
+                                   game.ResetWorld(), &error)) {
+            return said + error;
+        }
+        GFxValue function{};
+        const std::pair<const char*, sim::UiKind> answers[] = {
+            {"GetBaseData", sim::UiKind::Object}, {"GetExtraData", sim::UiKind::Array}};
+        for (const auto& [name, kind] : answers) {
+            if (game.Ui().GetMember(console.pluginObject, name, &function)) {
+                const sim::UiTree answer = game.CallNative(console, name);
+                if (answer.kind != kind) {
+                    said += std::string(name) + " gave " + sim::ToJson(answer, 0) + "; ";
+                }
+            }
+        }
+        const sim::UiAudit audit = game.Ui().Audit();
+        if (AuditFindings(audit) != 0) {
+            said += audit.Describe();
+        }
+        return said;
+    }
+};
+
+TEST_P(StartupAllocationFailureTest, EveryAllocationOfStartUpFailsCleanly) {
+    std::uint64_t allocations = 0;
+    const ChildOutcome counted = RunInChild([&] {
+        std::uint64_t seen = 0;
+        const std::string said = StartUpAndCheck(0, &seen);
+        return said.empty() ? std::to_string(seen) : "fault: " + said;
+    });
+    ASSERT_TRUE(counted.exitedNormally) << counted.said;
+    ASSERT_EQ(counted.said.find("fault"), std::string::npos) << counted.said;
+    allocations = std::stoull(counted.said);
+    ASSERT_GT(allocations, 0u) << "no allocation of the plugin was seen";
+
+    for (std::uint64_t failAt = 1; failAt <= allocations; ++failAt) {
+        const ChildOutcome failed = RunInChild([&] {
+            std::uint64_t seen = 0;
+            return StartUpAndCheck(failAt, &seen);
+        });
+        EXPECT_TRUE(failed.exitedNormally && failed.said.empty())
+            << "allocation " << failAt << " of " << allocations << " failing: " << failed.said;
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
+ZL_INSTANTIATE_FOR_BOTH_RUNTIMES(StartupAllocationFailureTest);
 
 }  // namespace

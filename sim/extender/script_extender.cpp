@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "stop.h"
+#include "thrown_call.h"
 
 namespace sim {
 namespace {
@@ -46,6 +47,7 @@ ScriptExtenderSettings DefaultSettings(Runtime runtime) {
 // The functions the records point to, with the extender's calling convention.
 struct ExtenderEntryPoints {
     static void* HOSTCALL QueryInterface(std::uint32_t id) {
+        EnterGameFunction("QueryInterface");
         ScriptExtender& self = ScriptExtender::Current();
         self.queried_.push_back(id);
         if (id == kMessagingInterface && self.settings_.offersMessaging) {
@@ -58,6 +60,7 @@ struct ExtenderEntryPoints {
     }
 
     static std::uint32_t HOSTCALL GetPluginHandle() {
+        EnterGameFunction("GetPluginHandle");
         ScriptExtender& self = ScriptExtender::Current();
         ++self.handleRequests_;
         // The extender knows which plugin asks only while it is loading one.
@@ -77,6 +80,7 @@ struct ExtenderEntryPoints {
 
     static bool HOSTCALL RegisterListener(std::uint32_t pluginHandle, const char* sender,
                                           host::extender::MessageListener listener) {
+        EnterGameFunction("RegisterListener");
         ScriptExtender& self = ScriptExtender::Current();
         self.RecordCall(std::string("listener:") + (sender ? sender : "(all)"));
         if (!self.handedOut_.contains(pluginHandle)) {
@@ -103,6 +107,7 @@ struct ExtenderEntryPoints {
 
     static bool HOSTCALL RegisterScaleform(const char* name,
                                            host::extender::ScaleformCallback callback) {
+        EnterGameFunction("RegisterScaleform");
         ScriptExtender& self = ScriptExtender::Current();
         self.RecordCall(std::string("scaleform:") + (name ? name : ""));
         for (const ScaleformRegistration& existing : self.callbacks_) {

@@ -4,6 +4,7 @@
 #include "image/host_image.h"
 #include "menus/menus_state.h"
 #include "stop.h"
+#include "thrown_call.h"
 
 namespace sim {
 
@@ -48,6 +49,7 @@ void CheckHeap(const char* role, void* heap, bool aligned) {
 }
 
 void* HOSTCALL HeapAllocate(void* heap, std::size_t size, std::uint32_t alignment, bool aligned) {
+    EnterGameFunction("HeapAllocate");
     CheckHeap("HeapAllocate", heap, aligned);
     if (alignment != 0) {
         StopSimulation("game", "HeapAllocate: alignment %u; the sink list takes the heap's own (0)",
@@ -65,6 +67,7 @@ void HOSTCALL HeapFree(void* heap, void* block, bool aligned) {
 }
 
 void HOSTCALL AddMenuOpenCloseSink(host::EventSource* source, host::EventSink* sink) {
+    EnterGameFunction("AddMenuOpenCloseSink");
     Menus& menus = TheMenus("AddMenuOpenCloseSink");
     if (source != menus.MenuOpenCloseSource()) {
         StopSimulation(

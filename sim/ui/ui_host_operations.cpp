@@ -8,6 +8,7 @@
 
 #include "image/game_slots.h"
 #include "image/host_image.h"
+#include "thrown_call.h"
 #include "ui/ui_node.h"
 #include "ui/ui_runtime.h"
 
@@ -19,45 +20,54 @@ using namespace ui_detail;
 struct UiHostOperations {
     static bool HOSTCALL SetProperty(void* objectInterface, void* object, const char* name,
                                      const GFxValue* value, bool isDisplayObject) {
+        EnterGameFunction("SetProperty");
         return UiRuntime::Current().SetProperty(objectInterface, object, name, value,
                                                 isDisplayObject);
     }
 
     static bool HOSTCALL Append(void* objectInterface, void* array, const GFxValue* value) {
+        EnterGameFunction("Append");
         return UiRuntime::Current().Append(objectInterface, array, value);
     }
 
     static void HOSTCALL Release(void* objectInterface, GFxValue* value, void* data) {
+        EnterGameFunction("Release");
         UiRuntime::Current().ReleaseValue(objectInterface, value, data);
     }
 
     static bool HOSTCALL CallMethod(void* objectInterface, void* object, GFxValue* result,
                                     const char* name, const GFxValue* args, std::uint32_t argCount,
                                     bool isDisplayObject) {
+        EnterGameFunction("CallMethod");
         return UiRuntime::Current().CallMethod(objectInterface, object, result, name, args,
                                                argCount, isDisplayObject);
     }
 
     static void HOSTCALL CreateString(void* root, GFxValue* out, const char* text) {
+        EnterGameFunction("CreateString");
         UiRuntime::Current().CreateString(root, out, text);
     }
 
     static void HOSTCALL CreateObject(void* root, GFxValue* out, const char* className,
                                       const GFxValue* args, std::uint32_t argCount) {
+        EnterGameFunction("CreateObject");
         UiRuntime::Current().CreateObject(root, out, className, args, argCount);
     }
 
     static void HOSTCALL CreateArray(void* root, GFxValue* out) {
+        EnterGameFunction("CreateArray");
         UiRuntime::Current().CreateArray(root, out);
     }
 
     static void HOSTCALL CreateFunction(void* root, GFxValue* out,
                                         host::ui::FunctionHandler* handler, void* userData) {
+        EnterGameFunction("CreateFunction");
         UiRuntime::Current().CreateFunction(root, out, handler, userData);
     }
 
     static bool HOSTCALL Invoke(void* root, const char* path, GFxValue* result,
                                 const GFxValue* args, std::uint32_t argCount) {
+        EnterGameFunction("Invoke");
         return UiRuntime::Current().InvokePath(root, path, result, args, argCount);
     }
 };

@@ -146,4 +146,28 @@ inline float ActorItemWeight(Actor* actor, Form* item, InventoryStack* stack, fl
 // Drops the record's hold on its instance data; the last hold destroys the instance data.
 void ReleaseObjectInstance(ObjectInstance& record);
 
+// Frees the storage the game filled a list with when the scope ends, on every path.
+class FreeHostArrayOnExit {
+public:
+    explicit FreeHostArrayOnExit(HostArray<DamageAmount>* array) : array_(array) {}
+    ~FreeHostArrayOnExit() { HostArrayFree(array_); }
+    FreeHostArrayOnExit(const FreeHostArrayOnExit&) = delete;
+    FreeHostArrayOnExit& operator=(const FreeHostArrayOnExit&) = delete;
+
+private:
+    HostArray<DamageAmount>* array_;
+};
+
+// Drops an object instance's hold on its instance data when the scope ends, on every path.
+class ReleaseObjectInstanceOnExit {
+public:
+    explicit ReleaseObjectInstanceOnExit(ObjectInstance* record) : record_(record) {}
+    ~ReleaseObjectInstanceOnExit() { ReleaseObjectInstance(*record_); }
+    ReleaseObjectInstanceOnExit(const ReleaseObjectInstanceOnExit&) = delete;
+    ReleaseObjectInstanceOnExit& operator=(const ReleaseObjectInstanceOnExit&) = delete;
+
+private:
+    ObjectInstance* record_;
+};
+
 }  // namespace host::game

@@ -71,6 +71,19 @@ inline void Release(GFxValue* value) {
     *value = UndefinedValue();
 }
 
+// Gives back the caller's hold on a UI value it made when the scope ends, on every path: a call
+// may stop half-way when memory runs out. A value handed on before has nothing left to give back.
+class ReleaseOnExit {
+public:
+    explicit ReleaseOnExit(GFxValue* value) : value_(value) {}
+    ~ReleaseOnExit() { Release(value_); }
+    ReleaseOnExit(const ReleaseOnExit&) = delete;
+    ReleaseOnExit& operator=(const ReleaseOnExit&) = delete;
+
+private:
+    GFxValue* value_;
+};
+
 inline void* MovieRoot(GFxMovieView* movie) {
     return movie->movieRoot;
 }

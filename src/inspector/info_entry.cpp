@@ -6,9 +6,9 @@ namespace inspector {
 
 void SetStringMember(GFxValue* object, GFxMovieView* movie, const char* name, const char* text) {
     GFxValue string = host::ui::UndefinedValue();
+    const ReleaseOnExit releaseString(&string);
     host::ui::CreateString(host::ui::MovieRoot(movie), &string, text);
     host::ui::SetMember(object, name, &string);
-    host::ui::Release(&string);
 }
 
 void SetFilterFlag(GFxValue* entry, std::uint32_t flag) {
@@ -18,6 +18,7 @@ void SetFilterFlag(GFxValue* entry, std::uint32_t flag) {
 
 void AddInfoLine(GFxValue* list, GFxMovieView* movie, const char* text, std::uint32_t flag) {
     GFxValue entry = NewEntry(movie);
+    const ReleaseOnExit releaseEntry(&entry);
     SetStringMember(&entry, movie, "text", text);
     SetFilterFlag(&entry, flag);
     AppendAndRelease(list, &entry);
@@ -33,10 +34,6 @@ GFxValue NewList(GFxMovieView* movie) {
     GFxValue list = host::ui::UndefinedValue();
     host::ui::CreateArray(host::ui::MovieRoot(movie), &list);
     return list;
-}
-
-ReleaseOnExit::~ReleaseOnExit() {
-    host::ui::Release(value_);
 }
 
 void AttachSubList(GFxValue* header, GFxValue* list) {

@@ -6,6 +6,7 @@
 
 #include "host/layouts/references.h"
 #include "host/layouts/scaleform.h"
+#include "host/ui_operations.h"
 
 namespace inspector {
 
@@ -26,19 +27,7 @@ void AddInfoLine(GFxValue* list, GFxMovieView* movie, const char* text, std::uin
 GFxValue NewEntry(GFxMovieView* movie);
 GFxValue NewList(GFxMovieView* movie);
 
-// Gives back the caller's hold on a UI value it made when the scope ends, on every path: a
-// builder may stop half-way when memory runs out. A value handed on before (AppendAndRelease,
-// AttachSubList) has nothing left to give back.
-class ReleaseOnExit {
-public:
-    explicit ReleaseOnExit(GFxValue* value) : value_(value) {}
-    ~ReleaseOnExit();
-    ReleaseOnExit(const ReleaseOnExit&) = delete;
-    ReleaseOnExit& operator=(const ReleaseOnExit&) = delete;
-
-private:
-    GFxValue* value_;
-};
+using host::ui::ReleaseOnExit;
 
 // Makes `list` the header's "extraInfo" and drops the caller's hold on it.
 void AttachSubList(GFxValue* header, GFxValue* list);

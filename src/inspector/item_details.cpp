@@ -61,11 +61,10 @@ const char* StackName(host::Form* item, host::ExtraDataList* extraData) {
     return LabelText(Label::EXTRAINFO_NULL);
 }
 
-// One "%s: %.2f" line per pair whose amount is not 0.0 (a NaN is not), then the game's storage
-// freed.
+// One "%s: %.2f" line per pair whose amount is not 0.0 (a NaN is not).
 template <typename KindName>
-void AddAmountLinesAndFree(ItemDetailsContext& context, host::HostArray<host::DamageAmount>& list,
-                           KindName kindName) {
+void AddAmountLines(ItemDetailsContext& context, const host::HostArray<host::DamageAmount>& list,
+                    KindName kindName) {
     for (std::uint32_t index = 0; index < list.count; ++index) {
         const host::DamageAmount& pair = list.elements[index];
         if (pair.amount != 0.0f) {
@@ -73,7 +72,6 @@ void AddAmountLinesAndFree(ItemDetailsContext& context, host::HostArray<host::Da
                                                   static_cast<double>(pair.amount)));
         }
     }
-    host::game::HostArrayFree(&list);
 }
 
 void AddMeleeSpeedLine(ItemDetailsContext& context) {
@@ -124,8 +122,9 @@ void AddWeaponLines(ItemDetailsContext& context, host::InventoryStack* stack,
     }
 
     host::HostArray<host::DamageAmount> damage{};
+    const host::game::FreeHostArrayOnExit freeDamage(&damage);
     host::game::ItemDamageList(&context.entry, stack, &damage);
-    AddAmountLinesAndFree(context, damage, labels::DamageTypeName);
+    AddAmountLines(context, damage, labels::DamageTypeName);
 }
 
 void AddArmorLines(ItemDetailsContext& context, host::InventoryStack* stack,
@@ -133,9 +132,12 @@ void AddArmorLines(ItemDetailsContext& context, host::InventoryStack* stack,
     host::InstanceData* instance =
         object.instance != nullptr ? object.instance : host::game::OwnInstanceData(context.item);
 
-    host::HostArray<host::DamageAmount> resistances{};
-    host::game::ItemResistanceList(&context.entry, stack, &resistances, 1.0f);
-    AddAmountLinesAndFree(context, resistances, labels::ResistTypeName);
+    {
+        host::HostArray<host::DamageAmount> resistances{};
+        const host::game::FreeHostArrayOnExit freeResistances(&resistances);
+        host::game::ItemResistanceList(&context.entry, stack, &resistances, 1.0f);
+        AddAmountLines(context, resistances, labels::ResistTypeName);
+    }
 
     auto* armor = reinterpret_cast<host::Armor*>(context.item);
     if (host::game::HasKeyword(armor->keywords, host::game::ConditionArmorKeyword())) {
@@ -231,6 +233,7 @@ bool DescribeEquippedStack(ItemDetailsContext& context, host::InventoryStack* st
     AddLine(context, text.Format("%s: %s", LabelText(Label::EXTRAINFO_TYPE), FormTypeText(*item)));
 
     host::ObjectInstance object{};
+    const host::game::ReleaseObjectInstanceOnExit releaseObject(&object);
     host::game::MakeObjectInstance(&object, item, instance);
     AddKindLines(context, stack, object);
 
@@ -240,8 +243,6 @@ bool DescribeEquippedStack(ItemDetailsContext& context, host::InventoryStack* st
     const float weight = host::game::ActorItemWeight(context.actor, item, stack, baseWeight);
     AddLine(context, text.Format("%s: %.2f", LabelText(Label::EQUIPMENTINFO_WEIGHT),
                                  static_cast<double>(weight)));
-
-    host::game::ReleaseObjectInstance(object);
     return false;
 }
 

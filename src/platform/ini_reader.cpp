@@ -1,18 +1,19 @@
 #include "platform/ini_reader.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "platform/ansi_code_page.h"
 #include "platform/native_path.h"
 
 namespace platform {
 namespace {
-
-namespace fs = std::filesystem;
 
 // Ctrl-Z, the old end-of-file mark, is trimmed like a space.
 bool IsBlank(char16_t c) {
@@ -65,44 +66,82 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
            });
 }
 
+bool PathExists(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0;
+}
+
+// Closes a directory the lookup opened, on every way out.
+struct DirectoryCloser {
+    void operator()(DIR* directory) const { closedir(directory); }
+};
+
+// The smallest name in `directory` equal to `wanted` but for ASCII letter case, so that the choice
+// between several does not depend on the order the system lists them in.
+std::optional<std::string> SmallestNameIgnoringCase(const std::string& directory,
+                                                    std::string_view wanted) {
+    const std::unique_ptr<DIR, DirectoryCloser> listing(
+        opendir(directory.empty() ? "." : directory.c_str()));
+    if (listing == nullptr) {
+        return std::nullopt;
+    }
+    std::optional<std::string> match;
+    while (const dirent* entry = readdir(listing.get())) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != ".." && EqualIgnoringAsciiCase(name, wanted) &&
+            (!match || name < *match)) {
+            match = std::string(name);
+        }
+    }
+    return match;
+}
+
 // Finds each component as spelled, or else the directory entry that differs only in letter
-// case, as a case-insensitive file system would.
-std::optional<fs::path> ResolvePathIgnoringCase(const char* path) {
-    const fs::path requested(NativePath(path));
-    fs::path resolved = requested.root_path();
-    std::error_code error;
-    for (const fs::path& component : requested.relative_path()) {
-        if (component.empty() || component == "." || component == "..") {
-            resolved /= component;
+// case, as a case-insensitive file system would. The system's own calls are used, not the
+// library's directory iterator: they fail rather than throw, and memory that runs out here
+// throws from this code, where the callers catch it.
+std::optional<std::string> ResolvePathIgnoringCase(const char* path) {
+    const std::string requested = NativePath(path);
+    std::string resolved = !requested.empty() && requested.front() == '/' ? "/" : "";
+    std::size_t start = 0;
+    while (start < requested.size()) {
+        std::size_t end = requested.find('/', start);
+        if (end == std::string::npos) {
+            end = requested.size();
+        }
+        const std::string_view component(requested.data() + start, end - start);
+        start = end + 1;
+        if (component.empty()) {
             continue;
         }
-        const fs::path exact = resolved / component;
-        if (fs::exists(exact, error)) {
+        const std::string directory = resolved;
+        if (!resolved.empty() && resolved.back() != '/') {
+            resolved += '/';
+        }
+        if (component == "." || component == "..") {
+            resolved += component;
+            continue;
+        }
+        const std::string exact = resolved + std::string(component);
+        if (PathExists(exact)) {
             resolved = exact;
             continue;
         }
-        const fs::path directory = resolved.empty() ? fs::path(".") : resolved;
-        const std::string wanted = component.string();
-        std::optional<std::string> match;
-        for (fs::directory_iterator it(directory, error), end; !error && it != end;
-             it.increment(error)) {
-            std::string name = it->path().filename().string();
-            // The smallest name, so that the choice between several does not depend on order.
-            if (EqualIgnoringAsciiCase(name, wanted) && (!match || name < *match)) {
-                match = std::move(name);
-            }
-        }
+        const std::optional<std::string> match = SmallestNameIgnoringCase(directory, component);
         if (!match) {
             return std::nullopt;
         }
-        resolved /= *match;
+        resolved += *match;
+    }
+    if (requested.size() > 1 && requested.back() == '/' && resolved.back() != '/') {
+        resolved += '/';  // a folder, never the file of that name
     }
     return resolved;
 }
 
-std::optional<std::string> ReadWholeFile(const fs::path& path) {
-    std::error_code error;
-    if (!fs::is_regular_file(path, error)) {
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return std::nullopt;
     }
     std::ifstream file(path, std::ios::binary | std::ios::ate);
@@ -332,7 +371,7 @@ std::optional<IniFile> ReadIniFile(const char* path) {
     if (path == nullptr) {
         return std::nullopt;
     }
-    const std::optional<fs::path> resolved = ResolvePathIgnoringCase(path);
+    const std::optional<std::string> resolved = ResolvePathIgnoringCase(path);
     if (!resolved) {
         return std::nullopt;
     }

@@ -29,7 +29,7 @@ void PatchNameCallSite() {
 
 }  // namespace
 
-void InstallConsoleHooks() noexcept {
+void InstallConsoleHooks() {
     InstallScrollGate();
     PatchNameCallSite();
 }

@@ -3,6 +3,6 @@
 namespace ui {
 
 // Installs the plugin's two changes to the game's code. Called once, at the end of the load.
-void InstallConsoleHooks() noexcept;
+void InstallConsoleHooks();
 
 }  // namespace ui

@@ -29,14 +29,12 @@ void DispatchConsoleOpen(host::ui::UserInterface& ui, host::PooledString console
     }
     GFxValue args[3] = {host::ui::UndefinedValue(), host::ui::BoolValue(true),
                         host::ui::BoolValue(false)};
+    const host::ui::ReleaseOnExit releaseType(&args[0]);  // the only managed argument
     host::ui::CreateString(root, &args[0], kConsoleOpenEventType);
     GFxValue event = host::ui::UndefinedValue();
+    const host::ui::ReleaseOnExit releaseEvent(&event);
     host::ui::CreateObject(root, &event, "flash.events.Event", args, 3);
     host::ui::Invoke(root, "root.dispatchEvent", nullptr, &event, 1);
-    for (GFxValue& arg : args) {
-        host::ui::Release(&arg);
-    }
-    host::ui::Release(&event);
 }
 
 void ReceiveEvent(const host::ui::MenuOpenCloseEvent& event) {
@@ -86,7 +84,7 @@ struct MenuOpenCloseHandler : host::EventSink {
 
 }  // namespace
 
-void SubscribeMenuOpenClose() noexcept {
+void SubscribeMenuOpenClose() {
     static MenuOpenCloseHandler handler;  // made once, even when first calls race
     host::ui::UserInterface* ui = host::ui::UserInterfaceObject();
     if (ui == nullptr) {

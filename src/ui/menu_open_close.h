@@ -3,6 +3,6 @@
 namespace ui {
 
 // Adds the console handler to the game's menu open/close events; a repeated call changes nothing.
-void SubscribeMenuOpenClose() noexcept;
+void SubscribeMenuOpenClose();
 
 }  // namespace ui

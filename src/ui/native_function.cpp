@@ -20,9 +20,9 @@ void RegisterNativeFunction(GFxValue* target, void* root, const char* name, cons
         handler = makeHandler();
     }
     GFxValue function = host::ui::UndefinedValue();
+    const host::ui::ReleaseOnExit releaseFunction(&function);
     host::ui::CreateFunction(root, &function, handler, nullptr);
     host::ui::SetMember(target, name, &function);
-    host::ui::Release(&function);
 }
 
 }  // namespace ui

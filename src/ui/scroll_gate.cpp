@@ -30,10 +30,9 @@ bool TruthOf(const GFxValue& answer) {
 
 bool MayScroll(host::ui::ScrollGatedObject* self) {
     GFxValue answer = host::ui::BoolValue(true);  // what a call that answers nothing leaves
+    const host::ui::ReleaseOnExit releaseAnswer(&answer);
     host::ui::CallMethod(&self->stage, "canScrollMouse", &answer, nullptr, 0);
-    const bool mayScroll = TruthOf(answer);
-    host::ui::Release(&answer);
-    return mayScroll;
+    return TruthOf(answer);
 }
 
 }  // namespace

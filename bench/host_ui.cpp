@@ -1,5 +1,6 @@
 #include "host_ui.h"
 
+#include "game_numbers.h"
 #include "host/calling_convention.h"
 #include "image/game_slots.h"
 #include "ui/ui_host_operations.h"
@@ -50,7 +51,7 @@ void HostUi::Append(GFxValue* array, const GFxValue* value) const {
 }
 
 void HostUi::Release(GFxValue* value) const {
-    if ((value->type & GFxValue::kManagedBit) != 0) {
+    if ((value->type & sim::game_numbers::ui_value::kManagedBit) != 0) {
         reinterpret_cast<sim::UiValueRelease>(release_)(value->objectInterface, value,
                                                         value->data.object);
     }

@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "console_fixture.h"
+#include "game_numbers.h"
 #include "listed_lines.h"
+
+using namespace sim::game_numbers;
 
 namespace {
 
@@ -55,8 +58,8 @@ public:  // the cases of a table change the world through the fixture
     using ConsoleFixture::World;
 
     host::MagicEffect* AddMagicEffect(std::uint32_t formId, const char* name) {
-        auto* effect = reinterpret_cast<host::MagicEffect*>(
-            World().AddForm(host::FormType::MagicEffect, formId));
+        auto* effect =
+            reinterpret_cast<host::MagicEffect*>(World().AddForm(form_type::kMagicEffect, formId));
         if (name != nullptr) {
             World().SetFullName(&effect->form, name);
         }
@@ -65,7 +68,7 @@ public:  // the cases of a table change the world through the fixture
     }
 
     host::MagicItem* AddMagicItem(std::uint32_t formId, const char* name,
-                                  host::FormType type = host::FormType::Spell) {
+                                  host::FormType type = form_type::kSpell) {
         auto* item = reinterpret_cast<host::MagicItem*>(World().AddForm(type, formId));
         if (name != nullptr) {
             World().SetFullName(&item->form, name);
@@ -126,9 +129,9 @@ TEST_P(ActiveEffectsSectionTest, ActiveAndInactiveEffectsWithTheirLines) {
     host::MagicEffect* restore = AddMagicEffect(0x00024056, "Restore Health");
     restore->primaryActorValue = health;
     host::MagicEffect* poison = AddMagicEffect(0x0001F3A2, "Poison");
-    poison->form.flags = host::MagicEffect::kEffectDetrimental;
-    poison->effectFlags = host::MagicEffect::kEffectDetrimental;
-    host::MagicItem* stimpak = AddMagicItem(0x00023736, "Stimpak", host::FormType::Potion);
+    poison->form.flags = effect_flags::kDetrimental;
+    poison->effectFlags = effect_flags::kDetrimental;
+    host::MagicItem* stimpak = AddMagicItem(0x00023736, "Stimpak", form_type::kPotion);
     World().SetFiles(&stimpak->form, {master_, World().AddFile("Tweaks.esp")});
 
     host::ActiveEffect* first = World().AddActiveEffect(actor_, restore, stimpak);
@@ -138,7 +141,7 @@ TEST_P(ActiveEffectsSectionTest, ActiveAndInactiveEffectsWithTheirLines) {
     host::ActiveEffect* second = World().AddActiveEffect(actor_, poison);
     second->elapsedSeconds = -1.0f;
     second->magnitude = 1e6f;
-    second->flags = host::ActiveEffect::kFlagInactive | host::ActiveEffect::kFlagDispelled;
+    second->flags = active_effect_flags::kInactive | active_effect_flags::kDispelled;
 
     const Section section = CallForSection();
 
@@ -250,11 +253,11 @@ TEST_P(ActiveEffectsSectionTest, MissingNamesFilesAndActorValueNames) {
     WriteTranslationFile("[Translations]\r\nEXTRAINFO_NULL=(none)\r\nEFFECTINFO=AE\r\n");
     headerLabel_ = "AE";
     host::ActorValueInfo* storedOnly =
-        World().AddActorValue(0x000002EB, host::ActorValueKind::Resistance);
+        World().AddActorValue(0x000002EB, actor_value_kind::kResistance);
     World().SetFullName(&storedOnly->form, "");
     World().SetStoredName(storedOnly, "RadResist");
     host::ActorValueInfo* nameless =
-        World().AddActorValue(0x000002EC, host::ActorValueKind::Resistance);
+        World().AddActorValue(0x000002EC, actor_value_kind::kResistance);
     World().SetStoredName(nameless, "");
 
     host::MagicEffect* unnamed = AddMagicEffect(0x00000E10, nullptr);
@@ -262,12 +265,12 @@ TEST_P(ActiveEffectsSectionTest, MissingNamesFilesAndActorValueNames) {
     host::MagicEffect* noFile = AddMagicEffect(0x09000E11, "Far Away");
     World().SetFiles(&noFile->form, {});
     noFile->primaryActorValue = nameless;
-    host::MagicItem* enchantment = AddMagicItem(0x00000E20, nullptr, host::FormType::Enchantment);
-    host::MagicItem* unfiled = AddMagicItem(0x09000E21, "", host::FormType::Spell);
+    host::MagicItem* enchantment = AddMagicItem(0x00000E20, nullptr, form_type::kEnchantment);
+    host::MagicItem* unfiled = AddMagicItem(0x09000E21, "", form_type::kSpell);
     World().SetFiles(&unfiled->form, {});
     // Neither a shown name nor a stored one: the stored name is null, not empty.
     host::ActorValueInfo* neverNamed =
-        World().AddActorValue(0x000002ED, host::ActorValueKind::Resistance);
+        World().AddActorValue(0x000002ED, actor_value_kind::kResistance);
     host::MagicEffect* nullStored = AddMagicEffect(0x00000E12, "Null Stored");
     nullStored->primaryActorValue = neverNamed;
     World().AddActiveEffect(actor_, unnamed, enchantment);

@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "console_fixture.h"
+#include "game_numbers.h"
 #include "listed_lines.h"
+
+using namespace sim::game_numbers;
 
 namespace {
 
@@ -38,7 +41,7 @@ public:  // the cases of a table change the world through the fixture
 
     // An actor-value form from the master file.
     host::ActorValueInfo* AddActorValue(std::uint32_t formId, const char* name,
-                                        host::ActorValueKind kind = host::ActorValueKind::Skill) {
+                                        host::ActorValueKind kind = actor_value_kind::kSkill) {
         host::ActorValueInfo* actorValue =
             World().AddActorValue(formId, kind, name != nullptr ? name : "");
         World().SetFiles(&actorValue->form, {master_});
@@ -111,7 +114,7 @@ Entry Listed(const std::string& name, const std::string& type, const std::string
 
 // Six sub-lines per actor value: name, kind, ID, stored and current value, defining file.
 TEST_P(ActorValuesSectionTest, EachActorValueHasItsSixLines) {
-    AddActorValue(kStrength, "Strength", host::ActorValueKind::Attribute);
+    AddActorValue(kStrength, "Strength", actor_value_kind::kAttribute);
     host::ActorValueInfo* endurance = AddActorValue(0x000002C4, "Endurance");
     World().SetFiles(&endurance->form, {master_, World().AddFile("Tweaks.esp")});
     Store(kStrength, 4.0f, 6.5f);
@@ -131,7 +134,7 @@ TEST_P(ActorValuesSectionTest, EachActorValueHasItsSixLines) {
 // once.
 void ExpectNamesInByteOrderFirstRecordKept(ActorValuesSectionTest& test) {
     test.AddActorValue(kStrength, "Strength");
-    test.AddActorValue(kAggression, "aggression", host::ActorValueKind::AiAttribute);
+    test.AddActorValue(kAggression, "aggression", actor_value_kind::kAiAttribute);
     test.AddActorValue(kAgility, "Agility");
     test.AddActorValue(0x00000300, "Strength");  // a second form of the same name
     test.AddActorValue(0x00000301, nullptr);
@@ -176,7 +179,7 @@ TEST_P(ActorValuesSectionTest, NamesAreCopiedWhenTheGameGivesThem) {
 TEST_P(ActorValuesSectionTest, PairsListedOrSkippedByTheirValuesAndForms) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     AddActorValue(0x00000400, "Luck");
-    World().AddForm(host::FormType::Keyword, 0x00000401);
+    World().AddForm(form_type::kKeyword, 0x00000401);
     const struct {
         const char* what;
         std::uint32_t formId;
@@ -202,7 +205,7 @@ TEST_P(ActorValuesSectionTest, PairsListedOrSkippedByTheirValuesAndForms) {
         SCOPED_TRACE(testCase.what);
         ClearStoredValues();
         World().AddStoredActorValue(actor_, testCase.formId, testCase.stored);
-        if (World().KindOf(World().FindForm(testCase.formId)) == host::FormType::ActorValue) {
+        if (World().KindOf(World().FindForm(testCase.formId)) == form_type::kActorValue) {
             World().SetActorValue(actor_, World().FindForm(testCase.formId), testCase.current);
         }
 
@@ -286,7 +289,7 @@ TEST_P(ActorValuesSectionTest, MissingFileAndEmptyList) {
     EXPECT_EQ(empty.list, nullptr);
 
     host::ActorValueInfo* made =
-        World().AddActorValue(0xFF000A01, host::ActorValueKind::Variable, "Made While Running");
+        World().AddActorValue(0xFF000A01, actor_value_kind::kVariable, "Made While Running");
     Store(made->form.formId, 0.0f, 3.0f);
 
     const Section section = CallForSection();

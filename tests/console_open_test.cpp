@@ -18,7 +18,10 @@
 #include <vector>
 
 #include "game_fixture.h"
+#include "game_numbers.h"
 #include "ui/ui_render.h"
+
+using namespace sim::game_numbers;
 
 namespace {
 
@@ -103,7 +106,7 @@ protected:
         Menus().LockSource();
         const host::EventResult result = receive(sink, &event, Menus().MenuOpenCloseSource());
         Menus().UnlockSource();
-        EXPECT_EQ(result, host::EventResult::Continue);
+        EXPECT_EQ(result, event_result::kContinue);
     }
 
     void ExpectLockFree() {

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "equipment_fixture.h"
+#include "game_numbers.h"
+
+using namespace sim::game_numbers;
 
 namespace {
 
@@ -31,7 +34,7 @@ class EquipmentSectionTest : public testing_support::EquipmentFixture {};
 
 // Nothing to list: the header reads 0 and opens into nothing.
 TEST_P(EquipmentSectionTest, NothingEquipped) {
-    host::Form* rifle = AddItem(host::FormType::Weapon, 0x0000463F, "Hunting Rifle");
+    host::Form* rifle = AddItem(form_type::kWeapon, 0x0000463F, "Hunting Rifle");
     const struct {
         const char* what;
         std::function<void(EquipmentSectionTest&)> give;
@@ -67,7 +70,7 @@ TEST_P(EquipmentSectionTest, NothingEquipped) {
 // An item the game places in several slots is listed for each of them, with each slot's number,
 // and counted each time.
 TEST_P(EquipmentSectionTest, ItemInThreeSlotsIsListedThrice) {
-    host::Form* suit = AddItem(host::FormType::Armor, 0x0001EED7, "Vault 111 Jumpsuit");
+    host::Form* suit = AddItem(form_type::kArmor, 0x0001EED7, "Vault 111 Jumpsuit");
     World().SetBaseWeight(suit, 1.5f);
     for (std::size_t slot : {std::size_t{11}, std::size_t{3}, std::size_t{33}}) {
         World().Equip(equipment_, slot, suit);
@@ -87,9 +90,9 @@ TEST_P(EquipmentSectionTest, ItemInThreeSlotsIsListedThrice) {
 // Slots are read from 0 to 43 whatever the order they were filled in; the first and the last
 // slot count like any other.
 TEST_P(EquipmentSectionTest, SlotsFromFirstToLast) {
-    host::Form* pistol = AddItem(host::FormType::Weapon, 0x0000DF42, "10mm Pistol");
-    host::Form* goggles = AddItem(host::FormType::Armor, 0x0004D8A1, "Sunglasses");
-    host::Form* money = AddItem(host::FormType::MiscItem, 0x00059B02, "Pre-War Money");
+    host::Form* pistol = AddItem(form_type::kWeapon, 0x0000DF42, "10mm Pistol");
+    host::Form* goggles = AddItem(form_type::kArmor, 0x0004D8A1, "Sunglasses");
+    host::Form* money = AddItem(form_type::kMiscItem, 0x00059B02, "Pre-War Money");
     World().Equip(equipment_, kLastSlot, goggles);
     World().Equip(equipment_, 0, pistol);
     World().Equip(equipment_, 17, money);
@@ -111,9 +114,9 @@ TEST_P(EquipmentSectionTest, SlotsFromFirstToLast) {
 // The player seen through its own eyes wears its first-person equipment; the player seen from
 // outside or without a camera, and every other actor, their own equipment data.
 TEST_P(EquipmentSectionTest, FirstPersonEquipmentOnlyForThePlayerInFirstPerson) {
-    host::Form* outside = AddItem(host::FormType::Weapon, 0x00000101, "Seen from outside");
-    host::Form* inside = AddItem(host::FormType::Weapon, 0x00000102, "Seen through the eyes");
-    host::Form* others = AddItem(host::FormType::Weapon, 0x00000103, "Someone else's");
+    host::Form* outside = AddItem(form_type::kWeapon, 0x00000101, "Seen from outside");
+    host::Form* inside = AddItem(form_type::kWeapon, 0x00000102, "Seen through the eyes");
+    host::Form* others = AddItem(form_type::kWeapon, 0x00000103, "Someone else's");
     host::Actor* other = actor_;
     World().Equip(equipment_, 0, others);
     host::Actor* player = SelectNewActor(sim::World::kPlayerFormId);
@@ -151,8 +154,8 @@ TEST_P(EquipmentSectionTest, FirstPersonEquipmentOnlyForThePlayerInFirstPerson) 
 // missing value), ID and type stand for it, then its slot and file; it counts like any item.
 TEST_P(EquipmentSectionTest, ArmourAddonGetsItsOwnThreeLines) {
     WriteTranslationFile("[Translations]\r\nEXTRAINFO_NULL=(none)\r\n");
-    host::Form* addon = AddItem(host::FormType::ArmorAddon, 0x0001A2B3);
-    host::Form* money = AddItem(host::FormType::MiscItem, 0x00059B02, "Pre-War Money");
+    host::Form* addon = AddItem(form_type::kArmorAddon, 0x0001A2B3);
+    host::Form* money = AddItem(form_type::kMiscItem, 0x00059B02, "Pre-War Money");
     // Carried and equipped: an addon that went through the item details would show more lines.
     WearCarried(addon, 5, true);
     World().Equip(equipment_, 6, money);
@@ -177,11 +180,11 @@ TEST_P(EquipmentSectionTest, MissingNamesAndFilesAndTranslatedLabels) {
         "[Translations]\r\nEXTRAINFO_NULL=(none)\r\nEQUIPMENTINFO=Ausruestung\r\n"
         "EQUIPMENTINFO_SLOTINDEX=Platz\r\nEXTRAINFO_MOD=Datei\r\nEQUIPMENTINFO_WEIGHT=Gewicht\r\n");
     headerLabel_ = "Ausruestung";
-    host::Form* unnamed = AddItem(host::FormType::Weapon, 0x00000201);
-    host::Form* emptyName = AddItem(host::FormType::Weapon, 0x00000202, "");
-    host::Form* noFiles = AddItem(host::FormType::MiscItem, 0x09000203, "Far Away");
+    host::Form* unnamed = AddItem(form_type::kWeapon, 0x00000201);
+    host::Form* emptyName = AddItem(form_type::kWeapon, 0x00000202, "");
+    host::Form* noFiles = AddItem(form_type::kMiscItem, 0x09000203, "Far Away");
     World().SetFiles(noFiles, {});
-    host::Form* fromMod = AddItem(host::FormType::MiscItem, 0x01000204);
+    host::Form* fromMod = AddItem(form_type::kMiscItem, 0x01000204);
     World().SetFullName(fromMod, World().MakeLinkedString("Linked Name", 2));
     World().SetFiles(fromMod, {World().AddFile("Tweaks.esp"), master_});
     World().Equip(equipment_, 1, unnamed);

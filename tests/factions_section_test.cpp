@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "console_fixture.h"
+#include "game_numbers.h"
 #include "listed_lines.h"
 #include "world/scenario.h"
 #include "world/world.h"
+
+using namespace sim::game_numbers;
 
 namespace {
 
@@ -89,7 +92,7 @@ TEST_P(FactionsSectionTest, ChangesMergedOverTheBaseListInAddressOrder) {
 // Ranks are signed bytes; the merchant lines come with a merchant container only, the vendor bit
 // alone gives none.
 TEST_P(FactionsSectionTest, RanksAndMerchantLines) {
-    host::Form* chest = World().AddForm(host::FormType::Container, 0x0002A1C0);
+    host::Form* chest = World().AddForm(form_type::kContainer, 0x0002A1C0);
     host::Reference* container = World().AddReference(0x0010B2C9, chest);
     const struct {
         const char* what;
@@ -168,8 +171,7 @@ TEST_P(FactionsSectionTest, EmptyListsAndChangesAlone) {
         // must not ask it to search none.
         {"no extra-data list",
          [&](sim::World& world, host::Actor* actor) {
-             world.AddBaseFaction(reinterpret_cast<host::Npc*>(actor->reference.baseForm), atom,
-                                  3);
+             world.AddBaseFaction(reinterpret_cast<host::Npc*>(actor->reference.baseForm), atom, 3);
              actor->reference.extraData = nullptr;
          },
          "factions(1) >",
@@ -218,7 +220,7 @@ TEST_P(FactionsSectionTest, MissingNameAndFileAndTranslatedLabels) {
     World().SetFullName(&empty->form, "");
     World().SetVendor(empty, true);
     empty->merchantContainer =
-        World().AddReference(0x0010B2C9, World().AddForm(host::FormType::Container, 0x0002A1C0));
+        World().AddReference(0x0010B2C9, World().AddForm(form_type::kContainer, 0x0002A1C0));
     World().AddBaseFaction(base_, unnamed, 3);
     World().AddBaseFaction(base_, empty, 4);
 

@@ -7,6 +7,9 @@
 #include <utility>
 
 #include "console_fixture.h"
+#include "game_numbers.h"
+
+using namespace sim::game_numbers;
 
 namespace {
 
@@ -89,7 +92,7 @@ TEST_P(GetBaseDataTest, LeveledActorIsDescribedWithTheBaseItsListChose) {
 // leave their members out, and a form made at run time has no file.
 TEST_P(GetBaseDataTest, PlainReferenceWithoutNamesOrFiles) {
     World().AddFile("Fallout4.esm");
-    host::Form* junk = World().AddForm(host::FormType::MiscItem, 0x00000014);
+    host::Form* junk = World().AddForm(form_type::kMiscItem, 0x00000014);
     host::Reference* reference = World().AddReference(0xFF000801, junk);
     World().SelectInConsole(reference);
 

@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "console_fixture.h"
+#include "game_numbers.h"
 #include "listed_lines.h"
+
+using namespace sim::game_numbers;
 
 namespace {
 
@@ -102,7 +105,7 @@ public:  // the cases of a table change the world through the fixture
         base_ = World().AddNpc(0x00020593, "Wasteland Drifter");
         World().SetFiles(&base_->form, {master_});
         base_->baseData.flags = flags;
-        race_ = reinterpret_cast<host::Race*>(World().AddForm(host::FormType::Race, 0x00013746));
+        race_ = reinterpret_cast<host::Race*>(World().AddForm(form_type::kRace, 0x00013746));
         World().SetFullName(&race_->form, "Human");
         host::Actor* actor = World().AddActor(0x00012E46, base_);
         actor->race = race_;
@@ -114,7 +117,7 @@ public:  // the cases of a table change the world through the fixture
     }
 
     host::Form* AddActionPoints(host::Actor* actor, float value) {
-        host::Form* actionPoints = World().AddForm(host::FormType::ActorValue, 0x000002D5);
+        host::Form* actionPoints = World().AddForm(form_type::kActorValue, 0x000002D5);
         World().SetActorValue(actor, actionPoints, value);
         return actionPoints;
     }
@@ -145,13 +148,12 @@ public:  // the cases of a table change the world through the fixture
 // flags; the reference gives the rest. Then the position header, the counted headers at 0 and
 // the address.
 TEST_P(GetExtraDataTest, LeveledActorIsDescribedInFullWithTheChosenBase) {
-    using Data = host::ActorBaseData;
-    host::Actor* actor = AddSelectedActor(Data::kFlagEssential | Data::kFlagProtected);
+    host::Actor* actor = AddSelectedActor(npc_flags::kEssential | npc_flags::kProtected);
     World().SetFiles(&base_->form, {World().AddFile("Other.esp")});
     host::Npc* chosen = World().AddNpc(0x0001A2B3, "Chosen");
     World().SetFiles(&chosen->form, {master_});
-    chosen->baseData.flags = Data::kFlagFemale | Data::kFlagUnique |
-                             Data::kFlagPlayerLevelMultiplier | Data::kFlagInvulnerable;
+    chosen->baseData.flags = npc_flags::kFemale | npc_flags::kUnique |
+                             npc_flags::kPlayerLevelMultiplier | npc_flags::kInvulnerable;
     chosen->baseData.level = 1065;  // a float division rounds it up, a double one down
     chosen->baseData.minLevel = 5;
     chosen->baseData.maxLevel = 40000;
@@ -203,7 +205,6 @@ TEST_P(GetExtraDataTest, LeveledActorIsDescribedInFullWithTheChosenBase) {
 
 // Each optional line comes and goes with its own condition; the rest stay as they are.
 TEST_P(GetExtraDataTest, OptionalLinesFollowTheirConditions) {
-    using Data = host::ActorBaseData;
     const Lines name = {"name: Drifter", "ID: 00012E46", "baseID: 00020593"};
     const Lines mod = {"mod: Fallout4.esm"};
     const Lines race = {"race: Human", "raceID: 00013746"};
@@ -228,7 +229,7 @@ TEST_P(GetExtraDataTest, OptionalLinesFollowTheirConditions) {
          join({name, mod, race, sexAndLevel, health, flags})},
         {"level multiplier in use",
          [](GetExtraDataTest& test, host::Actor*) {
-             test.base_->baseData.flags |= Data::kFlagPlayerLevelMultiplier;
+             test.base_->baseData.flags |= npc_flags::kPlayerLevelMultiplier;
              test.base_->baseData.level = 1500;
              test.base_->baseData.minLevel = 3;
              test.base_->baseData.maxLevel = 9;
@@ -236,7 +237,7 @@ TEST_P(GetExtraDataTest, OptionalLinesFollowTheirConditions) {
          join({name, mod, race, sexAndLevel, multiplier, health, flags})},
         {"level multiplier of 0",
          [](GetExtraDataTest& test, host::Actor*) {
-             test.base_->baseData.flags |= Data::kFlagPlayerLevelMultiplier;
+             test.base_->baseData.flags |= npc_flags::kPlayerLevelMultiplier;
              test.base_->baseData.level = 0;
          },
          join({name,
@@ -334,7 +335,7 @@ TEST_P(GetExtraDataTest, OptionalLinesFollowTheirConditions) {
         SCOPED_TRACE(testCase.what);
         // A game per case would need a process per case: the cases share one and reset the actor.
         if (base_ == nullptr) {
-            AddSelectedActor(Data::kFlagEssential | Data::kFlagProtected);
+            AddSelectedActor(npc_flags::kEssential | npc_flags::kProtected);
         }
         host::Actor* actor = reinterpret_cast<host::Actor*>(World().SelectedReference());
         testCase.change(*this, actor);
@@ -342,7 +343,7 @@ TEST_P(GetExtraDataTest, OptionalLinesFollowTheirConditions) {
         EXPECT_EQ(OwnLines(CallForList()), testCase.expected);
 
         // Undo what the case changed.
-        base_->baseData.flags = Data::kFlagEssential | Data::kFlagProtected;
+        base_->baseData.flags = npc_flags::kEssential | npc_flags::kProtected;
         base_->baseData.level = base_->baseData.minLevel = base_->baseData.maxLevel = 0;
         actor->race = race_;
         World().SetFullName(&race_->form, "Human");
@@ -356,7 +357,7 @@ TEST_P(GetExtraDataTest, OptionalLinesFollowTheirConditions) {
 // Form 0x2D5 of another type is not the action points: no AP line.
 TEST_P(GetExtraDataTest, ActionPointsOnlyAsAnActorValue) {
     AddSelectedActor();
-    World().AddForm(host::FormType::Keyword, 0x000002D5);
+    World().AddForm(form_type::kKeyword, 0x000002D5);
 
     const Lines lines = OwnLines(CallForList());
 
@@ -398,26 +399,25 @@ TEST_P(GetExtraDataTest, PositionLinesHaveKeyAndValueOnly) {
 TEST_P(GetExtraDataTest, PlacesWithTheirSubLines) {
     host::Actor* actor = AddSelectedActor();
     host::FileRecord* mod = World().AddFile("Mod.esp");
-    auto* cell = reinterpret_cast<host::Cell*>(World().AddForm(host::FormType::Cell, 0x0000BEEF));
+    auto* cell = reinterpret_cast<host::Cell*>(World().AddForm(form_type::kCell, 0x0000BEEF));
     World().SetFullName(&cell->form, "Vault 111");
     World().SetFiles(&cell->form, {mod});
-    cell->flags = host::Cell::kFlagInterior | host::Cell::kFlagHasWater;
+    cell->flags = cell_flags::kInterior | cell_flags::kHasWater;
     actor->reference.parentCell = cell;
     auto* location =
-        reinterpret_cast<host::Location*>(World().AddForm(host::FormType::Location, 0x01000014));
+        reinterpret_cast<host::Location*>(World().AddForm(form_type::kLocation, 0x01000014));
     World().SetCurrentLocation(&actor->reference, location);
-    auto* worldspace = reinterpret_cast<host::Worldspace*>(
-        World().AddForm(host::FormType::Worldspace, 0x0000003C));
+    auto* worldspace =
+        reinterpret_cast<host::Worldspace*>(World().AddForm(form_type::kWorldspace, 0x0000003C));
     World().SetFullName(&worldspace->form, "Commonwealth");
     World().SetFiles(&worldspace->form, {master_});
     World().SetWorldspace(&actor->reference, worldspace);
     auto* zone = reinterpret_cast<host::EncounterZone*>(
-        World().AddForm(host::FormType::EncounterZone, 0xFF000123));
+        World().AddForm(form_type::kEncounterZone, 0xFF000123));
     zone->minLevel = 200;
     zone->maxLevel = 255;
     zone->currentLevel = 40000;
-    zone->flags =
-        host::EncounterZone::kFlagNeverResets | host::EncounterZone::kFlagNoCombatBoundary;
+    zone->flags = zone_flags::kNeverResets | zone_flags::kNoCombatBoundary;
     zone->location = location;
     World().SetEncounterZone(&actor->reference, zone);
 
@@ -442,17 +442,16 @@ TEST_P(GetExtraDataTest, PlacesWithTheirSubLines) {
 // worldspace without a name.
 TEST_P(GetExtraDataTest, ZoneWithoutLocationAndUnnamedPlaces) {
     host::Actor* actor = AddSelectedActor();
-    auto* cell = reinterpret_cast<host::Cell*>(World().AddForm(host::FormType::Cell, 0x00000D5E));
-    cell->flags = host::Cell::kFlagHasWater;
+    auto* cell = reinterpret_cast<host::Cell*>(World().AddForm(form_type::kCell, 0x00000D5E));
+    cell->flags = cell_flags::kHasWater;
     actor->reference.parentCell = cell;
-    auto* worldspace = reinterpret_cast<host::Worldspace*>(
-        World().AddForm(host::FormType::Worldspace, 0x0000003C));
+    auto* worldspace =
+        reinterpret_cast<host::Worldspace*>(World().AddForm(form_type::kWorldspace, 0x0000003C));
     World().SetWorldspace(&actor->reference, worldspace);
     auto* zone = reinterpret_cast<host::EncounterZone*>(
-        World().AddForm(host::FormType::EncounterZone, 0x00000123));
+        World().AddForm(form_type::kEncounterZone, 0x00000123));
     zone->currentLevel = 200;
-    zone->flags =
-        host::EncounterZone::kFlagMatchPlayerBelowMinimum | host::EncounterZone::kFlagWorkshop;
+    zone->flags = zone_flags::kMatchPlayerBelowMinimum | zone_flags::kWorkshop;
     World().SetEncounterZone(&actor->reference, zone);
 
     const sim::UiTree result = CallForList();
@@ -485,7 +484,7 @@ TEST_P(GetExtraDataTest, EmptyLabelsAndTranslatedMissingValue) {
         "[Translations]\r\nEXTRAINFO_ID=\r\nPERKINFO=\r\nEXTRAINFO_NULL=(none)\r\n");
     host::Actor* actor = AddSelectedActor();
     World().SetDisplayName(&actor->reference, "");
-    auto* cell = reinterpret_cast<host::Cell*>(World().AddForm(host::FormType::Cell, 0xFF000D5E));
+    auto* cell = reinterpret_cast<host::Cell*>(World().AddForm(form_type::kCell, 0xFF000D5E));
     actor->reference.parentCell = cell;
 
     const sim::UiTree result = CallForList();
@@ -501,7 +500,7 @@ TEST_P(GetExtraDataTest, EmptyLabelsAndTranslatedMissingValue) {
 
 // A reference that is not an actor gets no answer, though "GetBaseData" still describes it.
 TEST_P(GetExtraDataTest, NonActorLeavesTheResultAsPassed) {
-    host::Form* door = World().AddForm(host::FormType::Door, 0x00001000);
+    host::Form* door = World().AddForm(form_type::kDoor, 0x00001000);
     host::Reference* reference = World().AddReference(0x00001001, door);
     World().SelectInConsole(reference);
 

@@ -19,7 +19,10 @@
 #include <vector>
 
 #include "equipment_fixture.h"
+#include "game_numbers.h"
 #include "image/os_memory.h"
+
+using namespace sim::game_numbers;
 
 namespace {
 
@@ -59,21 +62,20 @@ public:
 
     // A weapon record whose own weapon-type number (in its own instance data) is `recordType`.
     host::Form* AddWeapon(std::uint32_t formId, const char* name, std::uint8_t recordType) {
-        host::Form* weapon = AddItem(host::FormType::Weapon, formId, name);
+        host::Form* weapon = AddItem(form_type::kWeapon, formId, name);
         WeaponRecord(weapon)->instance.weaponType = static_cast<host::WeaponType>(recordType);
         return weapon;
     }
 
     host::Ammunition* AddAmmunition(std::uint32_t formId, const char* name) {
-        return reinterpret_cast<host::Ammunition*>(
-            AddItem(host::FormType::Ammunition, formId, name));
+        return reinterpret_cast<host::Ammunition*>(AddItem(form_type::kAmmunition, formId, name));
     }
 
     // Instance data of a weapon, as a modified weapon's stack carries it; watched by the calls.
     host::WeaponInstanceData* AddWeaponInstance(std::uint8_t type,
                                                 host::Ammunition* ammunition = nullptr) {
         auto* instance = reinterpret_cast<host::WeaponInstanceData*>(
-            World().AddInstanceData(host::FormType::Weapon));
+            World().AddInstanceData(form_type::kWeapon));
         instance->weaponType = static_cast<host::WeaponType>(type);
         instance->ammunition = ammunition;
         Watch(&instance->header);
@@ -144,7 +146,7 @@ TEST_P(ItemDetailsTest, NameOfTheStack) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::uint32_t itemId = ++id;
-        host::Form* money = AddItem(host::FormType::MiscItem, itemId, c.recordName);
+        host::Form* money = AddItem(form_type::kMiscItem, itemId, c.recordName);
         SelectNewActor(itemId + 0x00010000);
         host::InventoryStack* stack = WearCarried(money, 0, c.withExtraData);
         if (c.displayText) {
@@ -305,7 +307,7 @@ TEST_P(ItemDetailsTest, WeaponWithoutInstanceDataOnItsStack) {
 // maximum, or the maximum twice when the stack has no extra data.
 TEST_P(ItemDetailsTest, ArmourResistancesAndHealth) {
     host::Keyword* other =
-        reinterpret_cast<host::Keyword*>(World().AddForm(host::FormType::Keyword, 0x00000777));
+        reinterpret_cast<host::Keyword*>(World().AddForm(form_type::kKeyword, 0x00000777));
     const struct {
         const char* what;
         host::Keyword* keyword;
@@ -325,7 +327,7 @@ TEST_P(ItemDetailsTest, ArmourResistancesAndHealth) {
     std::uint32_t id = 0x00022000;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        host::Form* armour = AddItem(host::FormType::Armor, ++id, "Leather Chest");
+        host::Form* armour = AddItem(form_type::kArmor, ++id, "Leather Chest");
         if (c.keyword != nullptr) {
             World().AddKeyword(armour, c.keyword);
         }
@@ -412,10 +414,10 @@ TEST_P(ItemDetailsTest, ValueAndCarriedWeight) {
     std::uint32_t id = 0x00024000;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        host::Form* wrench = AddItem(host::FormType::MiscItem, ++id, "Wrench");
+        host::Form* wrench = AddItem(form_type::kMiscItem, ++id, "Wrench");
         host::InstanceData* instance = nullptr;
         if (c.instanceWeight) {
-            instance = World().AddInstanceData(host::FormType::MiscItem);
+            instance = World().AddInstanceData(form_type::kMiscItem);
             Watch(instance);
             World().SetInstanceWeight(instance, *c.instanceWeight);
         }
@@ -434,7 +436,7 @@ TEST_P(ItemDetailsTest, ValueAndCarriedWeight) {
 // An item in a slot that the actor does not carry: name, ID, type and the record's base weight,
 // not what the actor would carry, and no object instance.
 TEST_P(ItemDetailsTest, ItemNotCarried) {
-    host::Form* stranger = AddItem(host::FormType::MiscItem, 0x00025FFF, "Something Else");
+    host::Form* stranger = AddItem(form_type::kMiscItem, 0x00025FFF, "Something Else");
     const struct {
         const char* what;
         bool inventory;
@@ -483,7 +485,7 @@ TEST_P(ItemDetailsTest, OnlyEquippedStacksAreDescribed) {
     std::uint32_t id = 0x00026000;
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "flags " << std::hex << c.flags);
-        host::Form* wrench = AddItem(host::FormType::MiscItem, ++id, "Wrench");
+        host::Form* wrench = AddItem(form_type::kMiscItem, ++id, "Wrench");
         World().SetBaseWeight(wrench, 2.0f);
         SelectNewActor(id + 0x00010000);
         World().Equip(equipment_, 0, wrench);
@@ -511,7 +513,7 @@ TEST_P(ItemDetailsTest, FirstEquippedStackOfAnEntry) {
     std::uint32_t id = 0x00027000;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        host::Form* wrench = AddItem(host::FormType::MiscItem, ++id, "Wrench");
+        host::Form* wrench = AddItem(form_type::kMiscItem, ++id, "Wrench");
         SelectNewActor(id + 0x00010000);
         World().Equip(equipment_, 0, wrench);
         const std::size_t entry = World().AddInventoryEntry(&actor_->reference, wrench);
@@ -543,11 +545,11 @@ TEST_P(ItemDetailsTest, EveryEntryOfTheItemIsWalked) {
         {"only the later entry equipped", 0x0000, kEquipped, true, {"Later"}},
         {"only the earlier entry equipped", kEquipped, 0x0000, true, {"Earlier"}},
     };
-    host::Form* stranger = AddItem(host::FormType::MiscItem, 0x00028FFF, "Something Else");
+    host::Form* stranger = AddItem(form_type::kMiscItem, 0x00028FFF, "Something Else");
     std::uint32_t id = 0x00028000;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        host::Form* wrench = AddItem(host::FormType::MiscItem, ++id, "Wrench");
+        host::Form* wrench = AddItem(form_type::kMiscItem, ++id, "Wrench");
         SelectNewActor(id + 0x00010000);
         World().Equip(equipment_, 0, wrench);
         host::Reference* reference = &actor_->reference;
@@ -573,6 +575,129 @@ TEST_P(ItemDetailsTest, EveryEntryOfTheItemIsWalked) {
     }
 }
 
+// The game answers per stack: value and charge come from the equipped stack's own extra-data
+// list, not another stack's nor the record's; a list without a value of its own gives the
+// record's.
+TEST_P(ItemDetailsTest, ValueAndChargeAreTheEquippedStacksOwn) {
+    const struct {
+        const char* what;
+        bool firstEquipped;
+        std::optional<std::int32_t> firstValue;
+        std::optional<std::int32_t> secondValue;
+        std::string chargeLine;
+        std::string valueLine;
+    } cases[] = {
+        {"the second stack equipped", false, 999, 42, "charge: 75/100", "value: 42.00"},
+        {"the first stack equipped", true, 42, 999, "charge: 10/100", "value: 42.00"},
+        {"the equipped stack without a value of its own", false, 999, std::nullopt,
+         "charge: 75/100", "value: 200.00"},
+    };
+    std::uint32_t id = 0x0002C000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        host::Ammunition* cells = AddAmmunition(++id, "Fusion Core");
+        World().AddKeyword(&cells->form, World().ChargedAmmoKeyword());
+        World().SetItemValue(&cells->form, 200);
+        SelectNewActor(id + 0x00010000);
+        World().Equip(equipment_, 0, &cells->form);
+        const std::size_t entry = World().AddInventoryEntry(&actor_->reference, &cells->form);
+        host::InventoryStack* first =
+            World().AddStack(&actor_->reference, entry, 1, c.firstEquipped ? kEquipped : 0, true);
+        host::InventoryStack* second =
+            World().AddStack(&actor_->reference, entry, 1, c.firstEquipped ? 0 : kEquipped, true);
+        World().SetStackCharge(first, 10);
+        World().SetStackCharge(second, 75);
+        if (c.firstValue) {
+            World().SetStackValue(first, *c.firstValue);
+        }
+        if (c.secondValue) {
+            World().SetStackValue(second, *c.secondValue);
+        }
+
+        EXPECT_EQ(CallForItemLines(), Concat({"name: Fusion Core", IdLine(id), "type: AMMO",
+                                              c.chargeLine, c.valueLine, "weight: 0.00"},
+                                             SlotAndFile(0)));
+    }
+}
+
+// Two entries of one gun, each with its own damage on its stacks: each entry shows the damage of
+// its own equipped stack, not of the stack before it nor the record's.
+TEST_P(ItemDetailsTest, DamageIsTheEquippedStacksOwn) {
+    host::Form* rifle = AddWeapon(0x0002D001, "Rifle", kGun);
+    World().SetDamageList(rifle, {{3, 99.0f}});
+    World().Equip(equipment_, 0, rifle);
+    host::Reference* owner = &actor_->reference;
+    const std::size_t earlier = World().AddInventoryEntry(owner, rifle);
+    World().SetStackDamageList(World().AddStack(owner, earlier), {{2, 77.0f}});
+    World().SetStackDamageList(World().AddStack(owner, earlier, 1, kEquipped), {{1, 12.0f}});
+    const std::size_t later = World().AddInventoryEntry(owner, rifle);
+    World().SetStackDamageList(World().AddStack(owner, later, 1, kEquipped),
+                               {{4, 30.0f}, {6, 2.5f}});
+    // One entry's lines, with the damage lines of its worn stack.
+    const auto described = [](const Lines& damage) {
+        const Lines gun = {"name: Rifle", "ID: 0002D001", "type: WEAP",    "class: GUN",
+                           "speed: 0.00", "range: 0.00",  "accuracy: 0.00"};
+        return Concat(Concat(gun, damage), {"value: 0.00", "weight: 0.00"});
+    };
+
+    EXPECT_EQ(CallForItemLines(),
+              Concat(Concat(described({"PHYSICAL DAMAGE: 12.00"}),
+                            described({"ENERGY DAMAGE: 30.00", "RADIATION DAMAGE: 2.50"})),
+                     SlotAndFile(0)));
+    EXPECT_EQ(ArraysHandedOutByTheCall(), 2);
+}
+
+// Armour is described from its equipped stack: that stack's resistances and condition, and the
+// maximum condition of its instance data, which may differ from the record's; instance data
+// without one, or none on the stack, gives the record's.
+TEST_P(ItemDetailsTest, ArmourResistancesAndHealthAreTheEquippedStacksOwn) {
+    const struct {
+        const char* what;
+        bool withInstance;
+        std::optional<std::int32_t> instanceMaximum;
+        std::string health;
+    } cases[] = {
+        {"instance data with a maximum of its own", true, 310, "health: 57/310"},
+        {"instance data without one", true, std::nullopt, "health: 57/100"},
+        {"no instance data on the stack", false, std::nullopt, "health: 57/100"},
+    };
+    std::uint32_t id = 0x0002E000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        host::Form* armour = AddItem(form_type::kArmor, ++id, "Combat Chest");
+        World().AddKeyword(armour, World().ConditionArmorKeyword());
+        World().SetResistanceList(armour, {{1, 5.0f}});
+        World().SetMaxCondition(armour, 100);
+        SelectNewActor(id + 0x00010000);
+        World().Equip(equipment_, 0, armour);
+        const std::size_t entry = World().AddInventoryEntry(&actor_->reference, armour);
+        // The stack before the worn one carries its own of everything.
+        host::InventoryStack* spare = World().AddStack(&actor_->reference, entry, 1, 0, true);
+        World().SetStackResistanceList(spare, {{3, 99.0f}});
+        World().SetStackCondition(spare, 10.0f);
+        host::InstanceData* spareInstance = World().AddInstanceData(form_type::kArmor);
+        World().SetInstanceMaxCondition(spareInstance, 999);
+        World().SetStackInstance(spare, spareInstance);
+        host::InventoryStack* worn =
+            World().AddStack(&actor_->reference, entry, 1, kEquipped, true);
+        World().SetStackResistanceList(worn, {{6, 40.0f}});
+        World().SetStackCondition(worn, 57.9f);
+        if (c.withInstance) {
+            host::InstanceData* instance = World().AddInstanceData(form_type::kArmor);
+            Watch(instance);
+            if (c.instanceMaximum) {
+                World().SetInstanceMaxCondition(instance, *c.instanceMaximum);
+            }
+            World().SetStackInstance(worn, instance);
+        }
+
+        EXPECT_EQ(CallForItemLines(),
+                  Concat({"name: Combat Chest", IdLine(id), "type: ARMO", "RADIATION RESIST: 40.00",
+                          c.health, "value: 0.00", "weight: 0.00"},
+                         SlotAndFile(0)));
+    }
+}
+
 // The object instance's hold on the instance data is given back: the count returns to where it
 // was. When the game drops its own hold meanwhile, the plugin's release is the last one and runs
 // the destroy operation, once.
@@ -591,8 +716,8 @@ TEST_P(ItemDetailsTest, ObjectInstanceIsReleased) {
     std::uint32_t id = 0x00029000;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        host::Form* wrench = AddItem(host::FormType::MiscItem, ++id, "Wrench");
-        host::InstanceData* instance = World().AddInstanceData(host::FormType::MiscItem, c.holds);
+        host::Form* wrench = AddItem(form_type::kMiscItem, ++id, "Wrench");
+        host::InstanceData* instance = World().AddInstanceData(form_type::kMiscItem, c.holds);
         WearWithInstance(id + 0x00010000, wrench, instance);
         bool dropped = false;
         World().SetItemCallWitness([&] {
@@ -617,7 +742,7 @@ TEST_P(ItemDetailsTest, ObjectInstanceIsReleased) {
 // The plugin takes the inventory's own lock: while the game holds it on another thread, no item
 // function runs; the description goes on once the game lets go.
 TEST_P(ItemDetailsTest, WaitsWhileTheGameHoldsTheInventory) {
-    host::Form* wrench = AddItem(host::FormType::MiscItem, 0x0002A001, "Wrench");
+    host::Form* wrench = AddItem(form_type::kMiscItem, 0x0002A001, "Wrench");
     WearCarried(wrench);
     World().SetItemValue(wrench, 3);
     std::atomic<bool> letGo{false};
@@ -652,7 +777,7 @@ TEST_P(ItemDetailsTest, ItemFunctionsRunUnderTheInventoryLock) {
     host::Form* rifle = AddWeapon(0x0002B001, "Rifle", kGun);
     World().SetDamageList(rifle, {{1, 5.0f}});
     host::Form* sword = AddWeapon(0x0002B002, "Sword", kOneHandSword);
-    host::Form* armour = AddItem(host::FormType::Armor, 0x0002B003, "Chest");
+    host::Form* armour = AddItem(form_type::kArmor, 0x0002B003, "Chest");
     World().AddKeyword(armour, World().ConditionArmorKeyword());
     host::Ammunition* cells = AddAmmunition(0x0002B004, "Fusion Core");
     World().AddKeyword(&cells->form, World().ChargedAmmoKeyword());

@@ -6,8 +6,11 @@
 #include <tuple>
 
 #include "game_fixture.h"
+#include "game_numbers.h"
 #include "ui/ui_render.h"
 #include "ui/ui_values.h"
+
+using namespace sim::game_numbers;
 
 namespace {
 
@@ -115,7 +118,7 @@ TEST_P(NativeFunctionsTest, WriteLogTakesEveryKindAndCountOfArguments) {
     StartPlugin();
     sim::Game& game = GetGame();
     const sim::PluginMovie console = game.SetUpMovie("Console");
-    GFxValue plainString = sim::UiPlainValue(host::ui::ValueType::String);
+    GFxValue plainString = sim::UiPlainValue(ui_value::kString);
     plainString.data.string = "a string %s%n";
     GFxValue movieString = game.Ui().NewString(console.view, "the movie's string %s%n");
     GFxValue object = game.Ui().NewObject(console.view);

@@ -11,11 +11,14 @@
 #include <string>
 
 #include "extender/script_extender.h"
+#include "game_numbers.h"
 #include "host/calling_convention.h"
 #include "host/layouts/extender.h"
 #include "image/host_image.h"
 #include "runtime_printer.h"
 #include "world/world.h"
+
+using namespace sim::game_numbers;
 
 namespace {
 
@@ -57,7 +60,7 @@ std::string HexOffset(std::uintptr_t offset) {
 
 TEST_P(HostChecksTest, CastStopsOnAnythingButZeroFlagsAndKnownDescriptors) {
     const auto& column = image_.Column();
-    host::Form* race = world_.AddForm(host::FormType::Race, 0x00013746);
+    host::Form* race = world_.AddForm(form_type::kRace, 0x00013746);
     const void* form = Descriptor(column.FormTypeDescriptor);
     const void* raceClass = Descriptor(column.RaceTypeDescriptor);
     // A function's place, not a descriptor; and an address outside the image.
@@ -125,7 +128,7 @@ TEST_P(HostChecksTest, ExtraDataLookupTrustsThePresenceBitsThenWalksTheChain) {
     host::Reference* reference = world_.AddReference(0x00001001, nullptr);
     host::ExtraDataList* list = reference->extraData;
     constexpr auto kLastCovered = static_cast<host::ExtraType>(0xD7);
-    auto* text = world_.AddExtra<host::ExtraTextDisplay>(reference, host::ExtraType::TextDisplay);
+    auto* text = world_.AddExtra<host::ExtraTextDisplay>(reference, extra_type::kTextDisplay);
     auto* last = world_.AddExtra<host::ExtraDataItem>(reference, kLastCovered);
     const auto bit = [&](host::ExtraType type) -> std::uint8_t& {
         return list->presence[static_cast<std::uint8_t>(type) >> 3];
@@ -138,12 +141,11 @@ TEST_P(HostChecksTest, ExtraDataLookupTrustsThePresenceBitsThenWalksTheChain) {
     EXPECT_EQ(FindExtra(list, 0xD7), last);
 
     // Set without an item: the walk finds nothing.
-    bit(host::ExtraType::LeveledCreature) |= mask(host::ExtraType::LeveledCreature);
+    bit(extra_type::kLeveledCreature) |= mask(extra_type::kLeveledCreature);
     EXPECT_EQ(FindExtra(list, 0x2D), nullptr);
 
     // Cleared while the item stays in the chain.
-    bit(host::ExtraType::TextDisplay) &=
-        static_cast<std::uint8_t>(~mask(host::ExtraType::TextDisplay));
+    bit(extra_type::kTextDisplay) &= static_cast<std::uint8_t>(~mask(extra_type::kTextDisplay));
     bit(kLastCovered) &= static_cast<std::uint8_t>(~mask(kLastCovered));
     EXPECT_EQ(FindExtra(list, 0x99), nullptr);
     EXPECT_EQ(FindExtra(list, 0xD7), nullptr);
@@ -155,7 +157,7 @@ TEST_P(HostChecksTest, LevelPlacesAndActorValuesStopOnAnythingButTheWorldsOwn) {
     host::Npc* base = world_.AddNpc(0x00020593);
     host::Actor* actor = world_.AddActor(0x0010C3F1, base);
     host::Reference* door = world_.AddReference(0x0010C3F2, nullptr);
-    host::Form* cell = world_.AddForm(host::FormType::Cell, 0x0000D8E1);
+    host::Form* cell = world_.AddForm(form_type::kCell, 0x0000D8E1);
     host::Actor stranger{};  // laid out like an actor, but not the world's
     const auto& column = image_.Column();
     using Level = std::uint16_t(HOSTCALL*)(void*);

@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "game_numbers.h"
 #include "host/calling_convention.h"
 #include "host/layouts/ui.h"
 #include "image/game_slots.h"
@@ -26,6 +27,8 @@
 #include "ui/ui_runtime.h"
 #include "ui/ui_values.h"
 #include "world/world.h"
+
+using namespace sim::game_numbers;
 
 namespace {
 
@@ -190,7 +193,7 @@ TEST_P(MenusTest, EventsReachSinksInListOrderUntilOneStops) {
     ASSERT_EQ(source->sinks.capacity, sim::Menus::kGameSinks);
     const std::size_t allocationsBefore = menus_.HeapAllocations();
 
-    TestSink going{const_cast<void**>(kTestSinkTable), "going", host::EventResult::Continue};
+    TestSink going{const_cast<void**>(kTestSinkTable), "going", event_result::kContinue};
     AddAtFront(reinterpret_cast<host::EventSink*>(&going));
     EXPECT_EQ(source->sinks.capacity, sim::Menus::kGameSinks + 10);
     EXPECT_EQ(menus_.HeapAllocations(), allocationsBefore + 1);
@@ -204,7 +207,7 @@ TEST_P(MenusTest, EventsReachSinksInListOrderUntilOneStops) {
     EXPECT_EQ(menus_.EventsSeenByGameSinks()[0].menuName, "HUDMenu");
     EXPECT_TRUE(menus_.EventsSeenByGameSinks()[0].opening);
 
-    TestSink stopping{const_cast<void**>(kTestSinkTable), "stopping", host::EventResult::Stop};
+    TestSink stopping{const_cast<void**>(kTestSinkTable), "stopping", event_result::kStop};
     AddAtFront(reinterpret_cast<host::EventSink*>(&stopping));
     AddAtFront(reinterpret_cast<host::EventSink*>(&stopping));  // present: nothing changes
     const std::vector<host::EventSink*> expected = {reinterpret_cast<host::EventSink*>(&stopping),

@@ -9,8 +9,10 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "game_numbers.h"
 #include "host/calling_convention.h"
 #include "host/layouts/camera.h"
 #include "host/layouts/extra_data.h"
@@ -21,6 +23,8 @@
 #include "runtime_printer.h"
 #include "world/scenario.h"
 #include "world/world.h"
+
+using namespace sim::game_numbers;
 
 namespace {
 
@@ -199,7 +203,7 @@ TEST_P(ScenarioItemsTest, ItemRecordsCarryTheirOwnNumbers) {
     host::InstanceData* own = world_.OwnInstanceDataOf(&weapon->form);
     ASSERT_EQ(own, &weapon->instance.header);
 
-    EXPECT_EQ(weapon->instance.weaponType, host::WeaponType::Gun);
+    EXPECT_EQ(static_cast<int>(weapon->instance.weaponType), 9);
     EXPECT_EQ(weapon->instance.ammunition, reinterpret_cast<host::Ammunition*>(ammo));
     EXPECT_EQ(game_.RangedSpeed(&weapon->form, own), 1.25f);
     EXPECT_EQ(game_.Range(&weapon->form, own), 96.0f);
@@ -295,7 +299,7 @@ TEST_P(ScenarioItemsTest, InventoryHoldsEntriesStacksAndTheirExtraData) {
     EXPECT_EQ(carried->flags, 0x8015u);
     ASSERT_NE(carried->extraData, nullptr);
     const auto* text = reinterpret_cast<const host::ExtraTextDisplay*>(
-        game_.FindExtra(carried->extraData, host::ExtraType::TextDisplay));
+        game_.FindExtra(carried->extraData, extra_type::kTextDisplay));
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(sim::PooledStringText(text->name), "Lucky");
     host::InstanceData* instance = game_.Instance(carried->extraData);
@@ -324,7 +328,7 @@ TEST_P(ScenarioItemsTest, InventoryHoldsEntriesStacksAndTheirExtraData) {
     EXPECT_EQ(worn->flags, 0x1u);
     ASSERT_NE(worn->extraData, nullptr);
     EXPECT_EQ(game_.Condition(worn->extraData, armor), 57.8f);
-    EXPECT_EQ(game_.FindExtra(worn->extraData, host::ExtraType::TextDisplay), nullptr);
+    EXPECT_EQ(game_.FindExtra(worn->extraData, extra_type::kTextDisplay), nullptr);
     ASSERT_NE(game_.Instance(worn->extraData), nullptr);
     EXPECT_EQ(game_.BaseWeight(armor, game_.Instance(worn->extraData)), 9.0f);
     const std::vector<host::DamageAmount> resistances = game_.Damage(&entries[2], worn, true);
@@ -343,7 +347,7 @@ TEST_P(ScenarioItemsTest, InventoryHoldsEntriesStacksAndTheirExtraData) {
     ASSERT_NE(empty->extraData, nullptr);
     EXPECT_EQ(game_.Charge(empty->extraData), 0);
     EXPECT_EQ(game_.Instance(empty->extraData), nullptr);
-    EXPECT_EQ(game_.FindExtra(empty->extraData, host::ExtraType::TextDisplay), nullptr);
+    EXPECT_EQ(game_.FindExtra(empty->extraData, extra_type::kTextDisplay), nullptr);
 
     // An empty list, and none at all.
     const host::InventoryList* emptyList =
@@ -356,6 +360,125 @@ TEST_P(ScenarioItemsTest, InventoryHoldsEntriesStacksAndTheirExtraData) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runtimes, ScenarioItemsTest, ::testing::ValuesIn(sim::kRuntimes),
+                         testing_support::RuntimeTestName);
+
+// Stacks that answer apart from their item: a value on a stack's extra-data list, damage and
+// resistances on a stack (an empty list too), a maximum condition on an armour stack's instance
+// data; the stacks beside them give the item's own.
+constexpr const char* kStacksScenario = R"json({
+  "forms": [
+    {"id": "00000A07", "type": "NPC_"},
+    {"id": "01000001", "type": "WEAP", "value": 50, "damage": [{"kind": 1, "amount": 10}]},
+    {"id": "01000002", "type": "ARMO", "value": 20, "maxCondition": 100,
+     "resistances": [{"kind": 1, "amount": 5}]},
+    {"id": "01000003", "type": "MISC", "value": 3}
+  ],
+  "references": [
+    {"id": "00000014", "base": "00000A07",
+     "inventory": [
+       {"item": "01000001", "stacks": [
+         {"damage": [{"kind": 4, "amount": 30}, {"kind": 1, "amount": "-0.0"}],
+          "extraData": {"value": 125}},
+         {"equipped": true, "extraData": {}}]},
+       {"item": "01000001", "stacks": [{"damage": []}]},
+       {"item": "01000002", "stacks": [
+         {"equipped": true, "resistances": [{"kind": 6, "amount": 40}],
+          "extraData": {"value": -2147483648, "instance": {"maxCondition": 310}}},
+         {"extraData": {"instance": {"weight": 1}}}]},
+       {"item": "01000003", "stacks": [{"extraData": {"value": 7}}]},
+       {"item": null, "stacks": [{"extraData": {"value": 9}}]}
+     ]}
+  ]
+})json";
+
+class ScenarioStacksTest : public ::testing::TestWithParam<sim::Runtime> {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(sim::LoadScenario(kStacksScenario, world_, &error)) << error;
+        const host::InventoryList* inventory =
+            reinterpret_cast<host::Reference*>(world_.FindForm(0x14))->inventory;
+        ASSERT_NE(inventory, nullptr);
+        ASSERT_EQ(inventory->items.count, 5u);
+        entries_ = inventory->items.elements;
+    }
+    // The stack at `index` of entry `entry`.
+    host::InventoryStack* Stack(std::size_t entry, std::size_t index) const {
+        host::InventoryStack* stack = entries_[entry].firstStack;
+        for (std::size_t i = 0; i < index && stack != nullptr; ++i) {
+            stack = stack->next;
+        }
+        EXPECT_NE(stack, nullptr) << "entry " << entry << ", stack " << index;
+        return stack;
+    }
+
+    sim::HostImage image_{GetParam()};
+    sim::World world_{image_};
+    GameItems game_{image_};
+    const host::InventoryItem* entries_ = nullptr;
+};
+
+TEST_P(ScenarioStacksTest, StacksGiveTheirOwnValueListsAndMaximumCondition) {
+    host::Form* gun = world_.FindForm(0x01000001);
+    host::Form* vest = world_.FindForm(0x01000002);
+    host::Form* money = world_.FindForm(0x01000003);
+    host::InstanceData* worn = game_.Instance(Stack(2, 0)->extraData);
+    host::InstanceData* spare = game_.Instance(Stack(2, 1)->extraData);
+    ASSERT_NE(worn, nullptr);
+    ASSERT_NE(spare, nullptr);
+    EXPECT_EQ(game_.BaseWeight(vest, spare), 1.0f);
+
+    const struct {
+        const char* what;
+        std::int32_t answer;
+        std::int32_t expected;
+    } answers[] = {
+        {"value of the gun stack with its own", game_.Value(gun, Stack(0, 0)->extraData), 125},
+        {"value of the gun stack without", game_.Value(gun, Stack(0, 1)->extraData), 50},
+        {"value of the gun with no list", game_.Value(gun, nullptr), 50},
+        {"value of the worn vest stack", game_.Value(vest, Stack(2, 0)->extraData),
+         std::numeric_limits<std::int32_t>::min()},
+        {"value of the spare vest stack", game_.Value(vest, Stack(2, 1)->extraData), 20},
+        {"value of a misc stack", game_.Value(money, Stack(3, 0)->extraData), 7},
+        {"maximum condition with the worn stack's instance data", game_.MaxCondition(vest, worn),
+         310},
+        {"maximum condition with the spare stack's instance data", game_.MaxCondition(vest, spare),
+         100},
+        {"maximum condition with no instance data", game_.MaxCondition(vest, nullptr), 100},
+    };
+    for (const auto& c : answers) {
+        EXPECT_EQ(c.answer, c.expected) << c.what;
+    }
+
+    using Pairs = std::vector<std::pair<std::uint32_t, std::uint32_t>>;  // kind, amount's bits
+    const auto pairs = [](const std::vector<host::DamageAmount>& amounts) {
+        Pairs listed;
+        for (const host::DamageAmount& amount : amounts) {
+            listed.emplace_back(amount.kind, Bits(amount.amount));
+        }
+        return listed;
+    };
+    const struct {
+        const char* what;
+        std::size_t entry;
+        std::size_t stack;
+        bool resistances;
+        Pairs expected;
+    } lists[] = {
+        {"damage of the gun stack with its own", 0, 0, false, {{4, Bits(30.0f)}, {1, Bits(-0.0f)}}},
+        {"damage of the gun stack without", 0, 1, false, {{1, Bits(10.0f)}}},
+        {"damage of the later gun entry's own empty list", 1, 0, false, {}},
+        {"resistances of the worn vest stack", 2, 0, true, {{6, Bits(40.0f)}}},
+        {"resistances of the spare vest stack", 2, 1, true, {{1, Bits(5.0f)}}},
+    };
+    for (const auto& c : lists) {
+        EXPECT_EQ(pairs(game_.Damage(&entries_[c.entry], Stack(c.entry, c.stack), c.resistances)),
+                  c.expected)
+            << c.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runtimes, ScenarioStacksTest, ::testing::ValuesIn(sim::kRuntimes),
                          testing_support::RuntimeTestName);
 
 class ScenarioCameraTest : public ::testing::TestWithParam<sim::Runtime> {};
@@ -388,8 +511,7 @@ TEST_P(ScenarioCameraTest, CameraIsInTheViewGiven) {
         }
         ASSERT_NE(camera, nullptr);
         ASSERT_NE(camera->currentState, nullptr);
-        const host::CameraState* firstPerson =
-            camera->states[static_cast<std::size_t>(host::CameraStateId::FirstPerson)];
+        const host::CameraState* firstPerson = camera->states[camera_state::kFirstPerson];
         EXPECT_EQ(camera->currentState == firstPerson, c.view == View::FirstPerson);
     }
 }
@@ -676,6 +798,70 @@ TEST(ScenarioItemMistakes, EachGivesOneLineAndLeavesTheWorldUnchanged) {
                              "inventory": [{"item": "00012E46", "stacks": [
                                {"extraData": {"instance": {"count": 1}}}]}]}]})",
          "reference 00012E47: unknown member \"count\""},
+        // What a stack carries of its own.
+        {R"({"forms": [{"id": "00012E46", "type": "WEAP"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "inventory": [{"item": "00012E46", "stacks": [
+                               {"extraData": {"value": 1.5}}]}]}]})",
+         "reference 00012E47: \"value\" must be a whole number from -2147483648 to 2147483647"},
+        {R"({"forms": [{"id": "00012E46", "type": "WEAP"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "inventory": [{"item": "00012E46", "stacks": [
+                               {"extraData": {"value": 2147483648}}]}]}]})",
+         "reference 00012E47: \"value\" must be a whole number from -2147483648 to 2147483647"},
+        {R"({"forms": [{"id": "00012E46", "type": "WEAP"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "inventory": [{"item": "00012E46", "stacks": [
+                               {"extraData": {"damage": []}}]}]}]})",
+         "reference 00012E47: unknown member \"damage\""},
+        {R"({"forms": [{"id": "00012E46", "type": "WEAP"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "inventory": [{"item": "00012E46", "stacks": [
+                               {"value": 5}]}]}]})",
+         "reference 00012E47: unknown member \"value\""},
+        {R"({"forms": [{"id": "00012E46", "type": "WEAP"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "inventory": [{"item": "00012E46", "stacks": [
+                               {"damage": {"kind": 1, "amount": 2}}]}]}]})",
+         "reference 00012E47: \"damage\" must be an array of {\"kind\": 0-4294967295, "
+         "\"amount\": a 32-bit float}"},
+        {R"({"forms": [{"id": "00012E46", "type": "WEAP"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "inventory": [{"item": "00012E46", "stacks": [
+                               {"damage": [{"kind": 1}]}]}]}]})",
+         "reference 00012E47: each of \"damage\" needs \"kind\" and \"amount\""},
+        {R"({"forms": [{"id": "00012E46", "type": "ARMO"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "inventory": [{"item": "00012E46", "stacks": [
+                               {"resistances": [{"kind": -1, "amount": 2}]}]}]}]})",
+         "reference 00012E47: \"kind\" must be a whole number from 0 to 4294967295"},
+        {R"({"forms": [{"id": "00012E46", "type": "ARMO"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "inventory": [{"item": "00012E46", "stacks": [
+                               {"damage": []}]}]}]})",
+         "reference 00012E47: a stack of ARMO has no \"damage\": only a stack of WEAP has one"},
+        {R"({"forms": [{"id": "00012E46", "type": "WEAP"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "inventory": [{"item": "00012E46", "stacks": [
+                               {"resistances": []}]}]}]})",
+         "reference 00012E47: a stack of WEAP has no \"resistances\": only a stack of ARMO has "
+         "one"},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "inventory": [{"item": null, "stacks": [{"damage": []}]}]}]})",
+         "reference 00012E47: an entry without an item has no \"damage\""},
+        {R"({"forms": [{"id": "00012E46", "type": "WEAP"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "inventory": [{"item": "00012E46", "stacks": [
+                               {"extraData": {"instance": {"maxCondition": 5}}}]}]}]})",
+         "reference 00012E47: the instance data of WEAP has no \"maxCondition\": only an ARMO's "
+         "has one"},
+        {R"({"forms": [{"id": "00012E46", "type": "ARMO"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "inventory": [{"item": "00012E46", "stacks": [
+                               {"extraData": {"instance": {"maxCondition": "full"}}}]}]}]})",
+         "reference 00012E47: \"maxCondition\" must be a whole number from -2147483648 to "
+         "2147483647"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

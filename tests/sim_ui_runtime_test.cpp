@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "extender/script_extender.h"
+#include "game_numbers.h"
 #include "host/calling_convention.h"
 #include "host/layouts/extender.h"
 #include "image/host_image.h"
@@ -20,6 +21,8 @@
 #include "ui/ui_render.h"
 #include "ui/ui_runtime.h"
 #include "ui/ui_values.h"
+
+using namespace sim::game_numbers;
 
 namespace {
 
@@ -72,8 +75,8 @@ protected:
     }
 
     bool SetMember(GFxValue* target, const char* name, const GFxValue& value) {
-        const bool isDisplayObject = (target->type & GFxValue::kTypeMask) ==
-                                     static_cast<std::uint32_t>(host::ui::ValueType::DisplayObject);
+        const bool isDisplayObject = (target->type & ui_value::kTypeMask) ==
+                                     static_cast<std::uint32_t>(ui_value::kDisplayObject);
         return SetMemberFlagged(target, name, value, isDisplayObject);
     }
 
@@ -269,7 +272,7 @@ TEST_P(UiRuntimeTest, ReplacingAMemberKeepsItsPlaceDropsTheOldValueAndCopiesPlai
 
     // A plain string points into the caller's memory; the runtime must keep its own copy.
     char buffer[] = "new";
-    GFxValue plain = sim::UiPlainValue(host::ui::ValueType::String);
+    GFxValue plain = sim::UiPlainValue(ui_value::kString);
     plain.data.string = buffer;
     SetMember(&target, "text", plain);
     buffer[0] = 'X';
@@ -436,7 +439,7 @@ TEST_P(UiRuntimeTest, StringsThatAreNotUtf8AreNamedWhereTheMovieHasThem) {
     AddLine(&list, "Name: W\xC3\xBCrde");  // UTF-8
     AddLine(&list, "Name: W\xFCrde");      // code page 1252
     GFxValue entry = CreateObject();
-    GFxValue plain = sim::UiPlainValue(host::ui::ValueType::String);
+    GFxValue plain = sim::UiPlainValue(ui_value::kString);
     plain.data.string = "\xD0";  // a sequence cut short, copied by the movie
     SetMember(&entry, "value", plain);
     Append(&list, entry);

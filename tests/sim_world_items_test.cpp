@@ -12,8 +12,10 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "game_numbers.h"
 #include "host/calling_convention.h"
 #include "host/layouts/camera.h"
 #include "host/layouts/extra_data.h"
@@ -25,6 +27,8 @@
 #include "runtime_printer.h"
 #include "world/world.h"
 #include "world/world_form_kinds.h"
+
+using namespace sim::game_numbers;
 
 namespace {
 
@@ -161,14 +165,13 @@ protected:
     }
 
     host::Weapon* AddWeapon(std::uint32_t formId) {
-        return reinterpret_cast<host::Weapon*>(world_.AddForm(host::FormType::Weapon, formId));
+        return reinterpret_cast<host::Weapon*>(world_.AddForm(form_type::kWeapon, formId));
     }
     host::Armor* AddArmor(std::uint32_t formId) {
-        return reinterpret_cast<host::Armor*>(world_.AddForm(host::FormType::Armor, formId));
+        return reinterpret_cast<host::Armor*>(world_.AddForm(form_type::kArmor, formId));
     }
     host::Ammunition* AddAmmunition(std::uint32_t formId) {
-        return reinterpret_cast<host::Ammunition*>(
-            world_.AddForm(host::FormType::Ammunition, formId));
+        return reinterpret_cast<host::Ammunition*>(world_.AddForm(form_type::kAmmunition, formId));
     }
 
     sim::HostImage image_{GetParam()};
@@ -205,7 +208,7 @@ TEST(ItemsWorld, CameraGlobalIsClearedWithTheWorld) {
 }
 
 TEST_P(ItemsTest, EquipmentIsTheActorsAndThePlayerHasFirstPersonDataOfItsOwn) {
-    host::Form* gun = world_.AddForm(host::FormType::Weapon, 0x00003001);
+    host::Form* gun = world_.AddForm(form_type::kWeapon, 0x00003001);
     EXPECT_EQ(actor_->equipment, nullptr);
     host::EquipmentData* equipment = world_.MakeEquipment(actor_);
     EXPECT_EQ(actor_->equipment, equipment);
@@ -224,7 +227,7 @@ TEST_P(ItemsTest, EquipmentIsTheActorsAndThePlayerHasFirstPersonDataOfItsOwn) {
     host::Actor* player = world_.AddActor(sim::World::kPlayerFormId, nullptr);
     auto* character = reinterpret_cast<host::PlayerCharacter*>(player);
     // The world hands out its memory in order: what comes next lies past the whole character.
-    const host::Form* next = world_.AddForm(host::FormType::Keyword, 0x00003002);
+    const host::Form* next = world_.AddForm(form_type::kKeyword, 0x00003002);
     EXPECT_GE(reinterpret_cast<std::uintptr_t>(next),
               reinterpret_cast<std::uintptr_t>(player) + sizeof(host::PlayerCharacter));
     EXPECT_EQ(character->firstPersonEquipment, nullptr);
@@ -259,7 +262,7 @@ TEST_P(ItemsTest, EquipmentIsTheActorsAndThePlayerHasFirstPersonDataOfItsOwn) {
 }
 
 TEST_P(ItemsTest, InventoryHoldsEntriesWithTheirStacksAndStackExtraData) {
-    host::Form* gun = world_.AddForm(host::FormType::Weapon, 0x00003001);
+    host::Form* gun = world_.AddForm(form_type::kWeapon, 0x00003001);
     host::Form* other = world_.AddForm(MiscKind(), 0x00003002);
     EXPECT_EQ(actor_->reference.inventory, nullptr);
     EXPECT_EQ(world_.AddInventoryEntry(&actor_->reference, gun), 0u);
@@ -289,20 +292,20 @@ TEST_P(ItemsTest, InventoryHoldsEntriesWithTheirStacksAndStackExtraData) {
 
     // Display text and instance data on the stack's own list, found by type.
     world_.SetStackDisplayText(first, "Pipe Pistol of Doom");
-    host::InstanceData* instance = world_.AddInstanceData(host::FormType::Weapon);
+    host::InstanceData* instance = world_.AddInstanceData(form_type::kWeapon);
     world_.SetStackInstance(first, instance);
     ASSERT_TRUE(world_.IsExtraDataList(first->extraData));
-    EXPECT_TRUE(first->extraData->Has(host::ExtraType::TextDisplay));
-    EXPECT_TRUE(first->extraData->Has(host::ExtraType::InstanceData));
+    EXPECT_TRUE(first->extraData->Has(extra_type::kTextDisplay));
+    EXPECT_TRUE(first->extraData->Has(extra_type::kInstanceData));
     EXPECT_EQ(ExtraDataInstance(first->extraData), instance);
     EXPECT_EQ(ExtraDataInstance(second->extraData), nullptr);
     EXPECT_EQ(instance->refCount, 1u);  // the lookup takes no count
     std::optional<std::string> name;
     for (host::ExtraDataItem* item = first->extraData->head; item != nullptr; item = item->next) {
-        if (item->type == host::ExtraType::TextDisplay) {
+        if (item->type == extra_type::kTextDisplay) {
             name = sim::PooledStringText(reinterpret_cast<host::ExtraTextDisplay*>(item)->name);
         }
-        if (item->type == host::ExtraType::InstanceData) {
+        if (item->type == extra_type::kInstanceData) {
             EXPECT_EQ(reinterpret_cast<host::ExtraInstanceData*>(item)->base, gun);
         }
     }
@@ -319,7 +322,7 @@ TEST_P(ItemsTest, InventoryHoldsEntriesWithTheirStacksAndStackExtraData) {
 
 TEST_P(ItemsTest, ObjectInstanceHoldsACountAndIsCheckedWhenHandedBack) {
     host::Weapon* gun = AddWeapon(0x00003001);
-    host::InstanceData* instance = world_.AddInstanceData(host::FormType::Weapon);
+    host::InstanceData* instance = world_.AddInstanceData(form_type::kWeapon);
     world_.SetWeaponStats(&gun->form, instance, {2.5f, 4096.0f, 71.0f});
     world_.SetWeaponStats(&gun->form, nullptr, {1.0f, 10.0f, 20.0f});
 
@@ -343,12 +346,12 @@ TEST_P(ItemsTest, ObjectInstanceHoldsACountAndIsCheckedWhenHandedBack) {
     host::ObjectInstance changed{};
     MakeObjectInstance(&changed, &gun->form, instance);
     changed.instance = nullptr;
-    host::InstanceData* released = world_.AddInstanceData(host::FormType::Weapon);
+    host::InstanceData* released = world_.AddInstanceData(form_type::kWeapon);
     host::ObjectInstance stale{};
     MakeObjectInstance(&stale, &gun->form, released);
     released->refCount = 0;
     Destroy(released, 1);
-    host::InstanceData* emptied = world_.AddInstanceData(host::FormType::Weapon, 0);
+    host::InstanceData* emptied = world_.AddInstanceData(form_type::kWeapon, 0);
     host::InstanceData stranger{};
     host::Form* armor = &AddArmor(0x00003002)->form;
     host::ObjectInstance armorRecord{};
@@ -390,8 +393,8 @@ TEST_P(ItemsTest, ObjectInstanceHoldsACountAndIsCheckedWhenHandedBack) {
 }
 
 TEST_P(ItemsTest, InstanceDataIsDestroyedOnceWithOneAtACountOfZero) {
-    host::InstanceData* instance = world_.AddInstanceData(host::FormType::Armor, 1);
-    host::InstanceData* held = world_.AddInstanceData(host::FormType::Armor, 1);
+    host::InstanceData* instance = world_.AddInstanceData(form_type::kArmor, 1);
+    host::InstanceData* held = world_.AddInstanceData(form_type::kArmor, 1);
     host::InstanceData stranger{};
     stranger.vtable = instance->vtable;
 
@@ -447,7 +450,7 @@ TEST_P(ItemsTest, KeywordSlotAnswersFromTheComponentsOwnList) {
     EXPECT_EQ(charged, world_.ChargedAmmoKeyword());
     EXPECT_EQ(condition->form.formId, sim::World::kConditionArmorKeywordId);
     EXPECT_EQ(charged->form.formId, sim::World::kChargedAmmoKeywordId);
-    EXPECT_EQ(condition->form.formType, host::FormType::Keyword);
+    EXPECT_EQ(condition->form.formType, form_type::kKeyword);
 
     EXPECT_FALSE(HasKeyword(vest->keywords, condition));
     world_.AddKeyword(&vest->form, charged);
@@ -473,8 +476,8 @@ TEST_P(ItemsTest, KeywordSlotAnswersFromTheComponentsOwnList) {
 }
 
 TEST_P(ItemsTest, StackChargeAndConditionNeedTheStacksList) {
-    host::Form* vest = world_.AddForm(host::FormType::Armor, 0x00003001);
-    host::Form* cell = world_.AddForm(host::FormType::Ammunition, 0x00003002);
+    host::Form* vest = world_.AddForm(form_type::kArmor, 0x00003001);
+    host::Form* cell = world_.AddForm(form_type::kAmmunition, 0x00003002);
     world_.AddInventoryEntry(&actor_->reference, vest);
     host::InventoryStack* stack = world_.AddStack(&actor_->reference, 0, 1, 0x1, true);
     host::InventoryStack* bare = world_.AddStack(&actor_->reference, 0);
@@ -523,8 +526,8 @@ TEST_P(ItemsTest, AmmunitionNameIsReadOnlyAfterItsPrelude) {
 }
 
 TEST_P(ItemsTest, MeleeSpeedNumberIsTheWeaponsOwn) {
-    host::Form* bat = world_.AddForm(host::FormType::Weapon, 0x00003001);
-    host::Form* vest = world_.AddForm(host::FormType::Armor, 0x00003002);
+    host::Form* bat = world_.AddForm(form_type::kWeapon, 0x00003001);
+    host::Form* vest = world_.AddForm(form_type::kArmor, 0x00003002);
     EXPECT_EQ(MeleeSpeedNumber(bat), 0);
     world_.SetMeleeSpeed(bat, 3);
     EXPECT_EQ(MeleeSpeedNumber(bat), 3);
@@ -551,8 +554,8 @@ TEST(ItemsWorld, Runtime_1_9_4_TurnsMeleeSpeedNumbersIntoSpeeds) {
 }
 
 TEST_P(ItemsTest, ListsAreHandedOutFromACopiedEntryAndFreedOnce) {
-    host::Form* gun = world_.AddForm(host::FormType::Weapon, 0x00003001);
-    host::Form* vest = world_.AddForm(host::FormType::Armor, 0x00003002);
+    host::Form* gun = world_.AddForm(form_type::kWeapon, 0x00003001);
+    host::Form* vest = world_.AddForm(form_type::kArmor, 0x00003002);
     world_.AddInventoryEntry(&actor_->reference, gun);
     world_.AddInventoryEntry(&actor_->reference, vest);
     host::InventoryStack* first = world_.AddStack(&actor_->reference, 0);
@@ -648,12 +651,12 @@ TEST_P(ItemsTest, ListsAreHandedOutFromACopiedEntryAndFreedOnce) {
 }
 
 TEST_P(ItemsTest, ConditionValueAndWeightAreWhatWasSet) {
-    host::Form* vest = world_.AddForm(host::FormType::Armor, 0x00003001);
-    host::Form* gun = world_.AddForm(host::FormType::Weapon, 0x00003002);
+    host::Form* vest = world_.AddForm(form_type::kArmor, 0x00003001);
+    host::Form* gun = world_.AddForm(form_type::kWeapon, 0x00003002);
     world_.AddInventoryEntry(&actor_->reference, vest);
     host::InventoryStack* stack = world_.AddStack(&actor_->reference, 0, 1, 0x1, true);
-    host::InstanceData* instance = world_.AddInstanceData(host::FormType::Armor);
-    host::InstanceData* other = world_.AddInstanceData(host::FormType::Armor);
+    host::InstanceData* instance = world_.AddInstanceData(form_type::kArmor);
+    host::InstanceData* other = world_.AddInstanceData(form_type::kArmor);
 
     EXPECT_EQ(ArmorMaxCondition(vest, nullptr), 0);
     EXPECT_EQ(ItemValue(vest, nullptr), 0);
@@ -698,14 +701,140 @@ TEST_P(ItemsTest, ConditionValueAndWeightAreWhatWasSet) {
     });
 }
 
+// The game answers from what it is handed: the value of the extra-data list, the lists of the
+// stack, the maximum condition of the instance data, the charge and condition of each list. The
+// item's own answers only where what it is handed carries none, so a wrong stack shows.
+TEST_P(ItemsTest, StacksOfOneItemAnswerApart) {
+    host::Form* gun = world_.AddForm(form_type::kWeapon, 0x00003001);
+    host::Form* vest = world_.AddForm(form_type::kArmor, 0x00003002);
+    host::Reference* owner = &actor_->reference;
+    world_.AddInventoryEntry(owner, gun);
+    world_.AddInventoryEntry(owner, vest);
+    world_.AddInventoryEntry(owner, gun);
+    host::InventoryStack* gunOwn = world_.AddStack(owner, 0, 1, 0, true);
+    host::InventoryStack* gunPlain = world_.AddStack(owner, 0, 1, 0x1, true);
+    host::InventoryStack* vestOwn = world_.AddStack(owner, 1, 1, 0x1, true);
+    host::InventoryStack* vestPlain = world_.AddStack(owner, 1, 1, 0, true);
+    host::InventoryStack* gunLater = world_.AddStack(owner, 2, 1, 0x1);
+    // The caller's copies of the entries.
+    const host::InventoryItem gunEntry = owner->inventory->items.elements[0];
+    const host::InventoryItem vestEntry = owner->inventory->items.elements[1];
+    const host::InventoryItem laterEntry = owner->inventory->items.elements[2];
+
+    world_.SetItemValue(gun, 80);
+    world_.SetStackValue(gunOwn, 120);
+    world_.SetStackValue(gunLater, -4);  // makes the stack's list
+    world_.SetDamageList(gun, {{1, 10.0f}});
+    world_.SetStackDamageList(gunOwn, {{4, 30.0f}, {1, 2.0f}});
+    world_.SetStackDamageList(gunLater, {});  // its own, empty
+    world_.SetResistanceList(vest, {{1, 5.0f}});
+    world_.SetStackResistanceList(vestOwn, {{6, 40.0f}});
+    world_.SetMaxCondition(vest, 250);
+    host::InstanceData* worn = world_.AddInstanceData(form_type::kArmor);
+    host::InstanceData* plain = world_.AddInstanceData(form_type::kArmor);
+    world_.SetInstanceMaxCondition(worn, 310);
+    world_.SetStackCharge(gunOwn, 75);
+    world_.SetStackCharge(gunPlain, 20);
+    world_.SetStackCondition(vestOwn, 57.5f);
+    world_.SetStackCondition(vestPlain, 12.0f);
+    ASSERT_NE(gunLater->extraData, nullptr);
+
+    const struct {
+        const char* what;
+        std::function<double()> answer;
+        double expected;
+    } answers[] = {
+        {"value of a list with its own", [&] { return ItemValue(gun, gunOwn->extraData); }, 120},
+        {"value of another list with its own", [&] { return ItemValue(gun, gunLater->extraData); },
+         -4},
+        {"value of a list without", [&] { return ItemValue(gun, gunPlain->extraData); }, 80},
+        {"value of no list", [&] { return ItemValue(gun, nullptr); }, 80},
+        {"maximum condition with instance data that has one",
+         [&] { return ArmorMaxCondition(vest, worn); }, 310},
+        {"maximum condition with instance data without",
+         [&] { return ArmorMaxCondition(vest, plain); }, 250},
+        {"maximum condition with the armour's own instance data",
+         [&] { return ArmorMaxCondition(vest, world_.OwnInstanceDataOf(vest)); }, 250},
+        {"maximum condition with no instance data",
+         [&] { return ArmorMaxCondition(vest, nullptr); }, 250},
+        {"charge of one list", [&] { return StackCharge(gunOwn->extraData); }, 75},
+        {"charge of the other", [&] { return StackCharge(gunPlain->extraData); }, 20},
+        {"condition of one list", [&] { return StackCondition(vestOwn->extraData, vest); }, 57.5},
+        {"condition of the other", [&] { return StackCondition(vestPlain->extraData, vest); }, 12},
+    };
+    for (const auto& c : answers) {
+        EXPECT_EQ(c.answer(), c.expected) << c.what;
+    }
+
+    using Pairs = std::vector<std::pair<std::uint32_t, float>>;
+    const auto listed = [&](const host::InventoryItem& entry, host::InventoryStack* stack,
+                            bool resistances) {
+        DamageArray list{};
+        if (resistances) {
+            ResistanceList(&entry, stack, &list, 1.0f);
+        } else {
+            DamageList(&entry, stack, &list);
+        }
+        Pairs pairs;
+        for (std::uint32_t index = 0; index < list.count; ++index) {
+            pairs.emplace_back(list.elements[index].kind, list.elements[index].amount);
+        }
+        ArrayFree(&list);
+        return pairs;
+    };
+    const struct {
+        const char* what;
+        const host::InventoryItem& entry;
+        host::InventoryStack* stack;
+        bool resistances;
+        Pairs expected;
+    } lists[] = {
+        {"damage of a stack with its own", gunEntry, gunOwn, false, {{4, 30.0f}, {1, 2.0f}}},
+        {"damage of a stack without", gunEntry, gunPlain, false, {{1, 10.0f}}},
+        {"damage of a stack whose own is empty", laterEntry, gunLater, false, {}},
+        {"resistances of a stack with its own", vestEntry, vestOwn, true, {{6, 40.0f}}},
+        {"resistances of a stack without", vestEntry, vestPlain, true, {{1, 5.0f}}},
+    };
+    for (const auto& c : lists) {
+        EXPECT_EQ(listed(c.entry, c.stack, c.resistances), c.expected) << c.what;
+    }
+    EXPECT_EQ(world_.LiveHostArrays(), 0);
+
+    host::InstanceData* gunInstance = world_.AddInstanceData(form_type::kWeapon);
+    host::InstanceData strangerInstance{};
+    host::InventoryStack strangerStack{};
+    const struct {
+        const char* name;
+        std::function<void()> call;
+        const char* line;
+    } mistakes[] = {
+        {"maximum condition of a weapon's instance data",
+         [&] { world_.SetInstanceMaxCondition(gunInstance, 1); },
+         ".* is not an armour's instance data"},
+        {"maximum condition of foreign instance data",
+         [&] { world_.SetInstanceMaxCondition(&strangerInstance, 1); },
+         ".* is not instance data of this world"},
+        {"value of a foreign stack", [&] { world_.SetStackValue(&strangerStack, 1); },
+         ".* is not an inventory stack of this world"},
+        {"damage of a foreign stack", [&] { world_.SetStackDamageList(&strangerStack, {}); },
+         ".* is not an inventory stack of this world"},
+        {"resistances of a foreign stack",
+         [&] { world_.SetStackResistanceList(&strangerStack, {}); },
+         ".* is not an inventory stack of this world"},
+    };
+    for (const auto& c : mistakes) {
+        EXPECT_DEATH(c.call(), std::string("^simulated world: ") + c.line + "\n$") << c.name;
+    }
+}
+
 // The witness runs before the function reads the world: what it changes, the call gives.
 TEST_P(ItemsTest, EveryItemFunctionLetsTheWitnessSeeTheWorldFirst) {
-    host::Form* vest = world_.AddForm(host::FormType::Armor, 0x00003001);
+    host::Form* vest = world_.AddForm(form_type::kArmor, 0x00003001);
     world_.AddInventoryEntry(&actor_->reference, vest);
     host::InventoryStack* stack = world_.AddStack(&actor_->reference, 0, 1, 0x1, true);
     const host::InventoryItem entry = actor_->reference.inventory->items.elements[0];
-    host::Form* gun = world_.AddForm(host::FormType::Weapon, 0x00003002);
-    host::Form* round = world_.AddForm(host::FormType::Ammunition, 0x00003003);
+    host::Form* gun = world_.AddForm(form_type::kWeapon, 0x00003002);
+    host::Form* round = world_.AddForm(form_type::kAmmunition, 0x00003003);
     host::ObjectInstance gunRecord{};
     MakeObjectInstance(&gunRecord, gun, nullptr);
     int calls = 0;

@@ -15,12 +15,15 @@
 #include <string_view>
 #include <vector>
 
+#include "game_numbers.h"
 #include "host/calling_convention.h"
 #include "image/host_image.h"
 #include "runtime_printer.h"
 #include "world/scenario.h"
 #include "world/world.h"
 #include "world/world_form_kinds.h"
+
+using namespace sim::game_numbers;
 
 namespace {
 
@@ -201,20 +204,20 @@ TEST_P(WorldTest, ExtraDataIsFoundByType) {
     world_.SetDisplayText(reference, world_.MakeLinkedString("Old Faithful"));
 
     const auto* leveled = reinterpret_cast<const host::ExtraLeveledCreature*>(
-        host_.FindExtra(reference->extraData, host::ExtraType::LeveledCreature));
+        host_.FindExtra(reference->extraData, extra_type::kLeveledCreature));
     ASSERT_NE(leveled, nullptr);
-    EXPECT_EQ(leveled->header.type, host::ExtraType::LeveledCreature);
+    EXPECT_EQ(leveled->header.type, extra_type::kLeveledCreature);
     EXPECT_EQ(leveled->originalBase, chosen);
 
     const auto* text = reinterpret_cast<const host::ExtraTextDisplay*>(
-        host_.FindExtra(reference->extraData, host::ExtraType::TextDisplay));
+        host_.FindExtra(reference->extraData, extra_type::kTextDisplay));
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(sim::PooledStringText(text->name), "Old Faithful");
 
-    EXPECT_TRUE(reference->extraData->Has(host::ExtraType::LeveledCreature));
-    EXPECT_TRUE(reference->extraData->Has(host::ExtraType::TextDisplay));
-    EXPECT_FALSE(reference->extraData->Has(host::ExtraType::FactionChanges));
-    EXPECT_EQ(host_.FindExtra(reference->extraData, host::ExtraType::FactionChanges), nullptr);
+    EXPECT_TRUE(reference->extraData->Has(extra_type::kLeveledCreature));
+    EXPECT_TRUE(reference->extraData->Has(extra_type::kTextDisplay));
+    EXPECT_FALSE(reference->extraData->Has(extra_type::kFactionChanges));
+    EXPECT_EQ(host_.FindExtra(reference->extraData, extra_type::kFactionChanges), nullptr);
 }
 
 TEST_P(WorldTest, FullNameComponentSitsWhereTheKindKeepsIt) {
@@ -223,24 +226,24 @@ TEST_P(WorldTest, FullNameComponentSitsWhereTheKindKeepsIt) {
         std::optional<std::size_t> fullNameAt;
     };
     const Case cases[] = {
-        {host::FormType::Npc, host::full_name_at::kNpc},
-        {host::FormType::Race, host::full_name_at::kRace},
-        {host::FormType::Perk, host::full_name_at::kPerk},
-        {host::FormType::Weapon, host::full_name_at::kWeapon},
-        {host::FormType::Armor, host::full_name_at::kArmor},
-        {host::FormType::Spell, host::full_name_at::kMagicItem},
-        {host::FormType::Potion, host::full_name_at::kMagicItem},
+        {form_type::kNpc, host::full_name_at::kNpc},
+        {form_type::kRace, host::full_name_at::kRace},
+        {form_type::kPerk, host::full_name_at::kPerk},
+        {form_type::kWeapon, host::full_name_at::kWeapon},
+        {form_type::kArmor, host::full_name_at::kArmor},
+        {form_type::kSpell, host::full_name_at::kMagicItem},
+        {form_type::kPotion, host::full_name_at::kMagicItem},
         // The actor-value layout's name is the component's.
-        {host::FormType::ActorValue,
+        {form_type::kActorValue,
          offsetof(host::ActorValueInfo, fullName) - host::kFullNameInComponent},
         // Placeable objects and other records with a name, where our layout puts it.
-        {host::FormType::Container, 0x68},
+        {form_type::kContainer, 0x68},
         {Kind("TERM"), 0x68},
         {Kind("QUST"), 0x20},
         {Kind("MESG"), 0x20},
-        {host::FormType::Static, std::nullopt},
-        {host::FormType::ArmorAddon, std::nullopt},
-        {host::FormType::Keyword, std::nullopt},
+        {form_type::kStatic, std::nullopt},
+        {form_type::kArmorAddon, std::nullopt},
+        {form_type::kKeyword, std::nullopt},
     };
     std::uint32_t formId = 0x00001000;
     for (const Case& c : cases) {
@@ -261,13 +264,13 @@ TEST_P(WorldTest, FullNameComponentSitsWhereTheKindKeepsIt) {
 
 TEST_P(WorldTest, CastToAFormClassGivesTheFormOnlyWhenItIsOne) {
     const sim::AddressColumn& column = image_.Column();
-    host::Form* race = world_.AddForm(host::FormType::Race, 0x00013746);
+    host::Form* race = world_.AddForm(form_type::kRace, 0x00013746);
     host::Form* npc = &world_.AddNpc(0x00020593)->form;
-    host::Form* spell = world_.AddForm(host::FormType::Spell, 0x00000100);
-    host::Form* effect = world_.AddForm(host::FormType::MagicEffect, 0x00000101);
-    host::Form* faction = world_.AddForm(host::FormType::Faction, 0x00000102);
-    host::Form* perk = world_.AddForm(host::FormType::Perk, 0x00000103);
-    host::Form* worldspace = world_.AddForm(host::FormType::Worldspace, 0x00000104);
+    host::Form* spell = world_.AddForm(form_type::kSpell, 0x00000100);
+    host::Form* effect = world_.AddForm(form_type::kMagicEffect, 0x00000101);
+    host::Form* faction = world_.AddForm(form_type::kFaction, 0x00000102);
+    host::Form* perk = world_.AddForm(form_type::kPerk, 0x00000103);
+    host::Form* worldspace = world_.AddForm(form_type::kWorldspace, 0x00000104);
     int notAForm = 0;
 
     struct Case {
@@ -307,9 +310,9 @@ TEST_P(WorldTest, CastToAFormClassGivesTheFormOnlyWhenItIsOne) {
 }
 
 TEST_P(WorldTest, DisplayNameComesFromTheBaseUnlessTheReferenceHasItsOwn) {
-    host::Form* pistol = world_.AddForm(host::FormType::Weapon, 0x0000DF42);
+    host::Form* pistol = world_.AddForm(form_type::kWeapon, 0x0000DF42);
     world_.SetFullName(pistol, "10mm Pistol");
-    host::Form* rock = world_.AddForm(host::FormType::Static, 0x0001F3A4);
+    host::Form* rock = world_.AddForm(form_type::kStatic, 0x0001F3A4);
 
     host::Reference* dropped = world_.AddReference(0xFF001A2B, pistol);
     host::Reference* renamed = world_.AddReference(0xFF001A2C, pistol);
@@ -325,7 +328,7 @@ TEST_P(WorldTest, DisplayNameComesFromTheBaseUnlessTheReferenceHasItsOwn) {
 }
 
 TEST_P(WorldTest, FormFromIdFindsFormsAndReferences) {
-    host::Form* crate = world_.AddForm(host::FormType::Container, 0x0001F3A4);
+    host::Form* crate = world_.AddForm(form_type::kContainer, 0x0001F3A4);
     host::Reference* reference = world_.AddReference(0xFF001A2B, crate);
     EXPECT_EQ(host_.FormFromId(0x0001F3A4), crate);
     EXPECT_EQ(host_.FormFromId(0xFF001A2B), &reference->form);
@@ -391,10 +394,10 @@ TEST_P(WorldTest, FileListTakesAGivenOrder) {
 TEST_P(WorldTest, FormFileListIsAbsentEmptyOrInLoadOrder) {
     host::FileRecord* master = world_.AddFile("Fallout4.esm");
     host::FileRecord* mod = world_.AddFile("ZephyrTweaks.esp");
-    host::Form* never = world_.AddForm(host::FormType::Static, 0x00000001);
-    host::Form* empty = world_.AddForm(host::FormType::Static, 0x00000002);
+    host::Form* never = world_.AddForm(form_type::kStatic, 0x00000001);
+    host::Form* empty = world_.AddForm(form_type::kStatic, 0x00000002);
     world_.SetFiles(empty, {});
-    host::Form* changed = world_.AddForm(host::FormType::Static, 0x00000003);
+    host::Form* changed = world_.AddForm(form_type::kStatic, 0x00000003);
     world_.SetFiles(changed, {master, mod});
 
     EXPECT_EQ(never->files, nullptr);
@@ -594,20 +597,19 @@ std::string Describe(const sim::World& world) {
             out << " name '" << sim::PooledStringText(fullName->name) << "' shown '"
                 << NameThroughSlot(fullName) << "'";
         }
-        if (form->formType == host::FormType::Reference ||
-            form->formType == host::FormType::Actor) {
+        if (form->formType == form_type::kReference || form->formType == form_type::kActor) {
             auto* reference = reinterpret_cast<host::Reference*>(form);
             out << " base " << FormId(reference->baseForm->formId);
             const char* displayName = host.DisplayName(reference);
             out << " display " << (displayName ? displayName : "(null)");
             if (const auto* leveled = reinterpret_cast<const host::ExtraLeveledCreature*>(
-                    host.FindExtra(reference->extraData, host::ExtraType::LeveledCreature))) {
+                    host.FindExtra(reference->extraData, extra_type::kLeveledCreature))) {
                 out << " leveled "
                     << (leveled->originalBase ? FormId(leveled->originalBase->form.formId)
                                               : "(none)");
             }
             if (const auto* text = reinterpret_cast<const host::ExtraTextDisplay*>(
-                    host.FindExtra(reference->extraData, host::ExtraType::TextDisplay))) {
+                    host.FindExtra(reference->extraData, extra_type::kTextDisplay))) {
                 out << " text '" << sim::PooledStringText(text->name) << "'";
             }
             out << " count " << world.CountWord(reference);
@@ -622,26 +624,26 @@ std::string Describe(const sim::World& world) {
                 << FormIdOrNone(host.Location(reference)) << " worldspace "
                 << FormIdOrNone(host.Worldspace(reference)) << " zone "
                 << FormIdOrNone(host.EncounterZone(reference));
-            if (form->formType == host::FormType::Actor) {
+            if (form->formType == form_type::kActor) {
                 auto* actor = reinterpret_cast<host::Actor*>(reference);
                 out << " race " << FormIdOrNone(actor->race) << " level " << host.Level(actor);
                 for (host::Form* actorValue : world.Forms()) {
-                    if (actorValue->formType == host::FormType::ActorValue) {
+                    if (actorValue->formType == form_type::kActorValue) {
                         out << " value " << FormId(actorValue->formId) << "=" << std::hex
                             << Bits(CurrentValueThroughSlot(reference, actorValue)) << std::dec;
                     }
                 }
             }
         }
-        if (form->formType == host::FormType::Npc) {
+        if (form->formType == form_type::kNpc) {
             const host::ActorBaseData& data = reinterpret_cast<host::Npc*>(form)->baseData;
             out << " flags " << std::hex << data.flags << std::dec << " level " << data.level
                 << " min " << data.minLevel << " max " << data.maxLevel;
         }
-        if (form->formType == host::FormType::Cell) {
+        if (form->formType == form_type::kCell) {
             out << " cell flags " << reinterpret_cast<host::Cell*>(form)->flags;
         }
-        if (form->formType == host::FormType::EncounterZone) {
+        if (form->formType == form_type::kEncounterZone) {
             const auto* zone = reinterpret_cast<host::EncounterZone*>(form);
             out << " zone min " << int(zone->minLevel) << " max " << int(zone->maxLevel)
                 << " current " << zone->currentLevel << " flags " << int(zone->flags)
@@ -739,10 +741,10 @@ void BuildSmallScenario(sim::World& world) {
     host::Npc* drifter = world.AddNpc(0x00020593, "Wasteland Drifter");
     world.SetFiles(&drifter->form, {master, world.MakeThreadCopy(mod)});
     host::Npc* made = world.AddNpc(0xFF000A2C, "Wasteland Drifter");
-    host::Form* pistol = world.AddForm(host::FormType::Weapon, 0xFE000805);
+    host::Form* pistol = world.AddForm(form_type::kWeapon, 0xFE000805);
     world.SetFullName(pistol, "Signal Flare Pistol");
     world.SetFiles(pistol, {});
-    host::Form* crate = world.AddForm(host::FormType::Container, 0x0001F3A4);
+    host::Form* crate = world.AddForm(form_type::kContainer, 0x0001F3A4);
     world.SetFullName(crate, "Footlocker");
     world.SetShownFullName(crate, "Old Footlocker");
     world.SetFiles(crate, {master, world.MakeFileRecord("Elsewhere.esp", 64, 2)});
@@ -760,28 +762,28 @@ void BuildSmallScenario(sim::World& world) {
     settler->baseData.level = 1500;
     settler->baseData.minLevel = 65535;
     settler->baseData.maxLevel = 40;
-    auto* human = reinterpret_cast<host::Race*>(world.AddForm(host::FormType::Race, 0x00013746));
+    auto* human = reinterpret_cast<host::Race*>(world.AddForm(form_type::kRace, 0x00013746));
     world.SetFullName(&human->form, "Human");
-    host::Form* actionPoints = world.AddForm(host::FormType::ActorValue, 0x000002D5);
+    host::Form* actionPoints = world.AddForm(form_type::kActorValue, 0x000002D5);
     world.SetFullName(actionPoints, "Action Points");
     world.SetFiles(world.HealthActorValue(), {master});
     auto* commonwealth =
-        reinterpret_cast<host::Worldspace*>(world.AddForm(host::FormType::Worldspace, 0x3C));
+        reinterpret_cast<host::Worldspace*>(world.AddForm(form_type::kWorldspace, 0x3C));
     world.SetFullName(&commonwealth->form, "Commonwealth");
-    auto* vault = reinterpret_cast<host::Cell*>(world.AddForm(host::FormType::Cell, 0xD8E1));
-    vault->flags = host::Cell::kFlagInterior;
-    auto* outside = reinterpret_cast<host::Cell*>(world.AddForm(host::FormType::Cell, 0xD8E2));
-    auto* zone = reinterpret_cast<host::EncounterZone*>(
-        world.AddForm(host::FormType::EncounterZone, 0x1F229));
+    auto* vault = reinterpret_cast<host::Cell*>(world.AddForm(form_type::kCell, 0xD8E1));
+    vault->flags = cell_flags::kInterior;
+    auto* outside = reinterpret_cast<host::Cell*>(world.AddForm(form_type::kCell, 0xD8E2));
+    auto* zone =
+        reinterpret_cast<host::EncounterZone*>(world.AddForm(form_type::kEncounterZone, 0x1F229));
     zone->minLevel = 200;
     zone->maxLevel = 255;
     zone->currentLevel = 65535;
     zone->flags = 13;
-    auto* wildZone = reinterpret_cast<host::EncounterZone*>(
-        world.AddForm(host::FormType::EncounterZone, 0x1F22A));
+    auto* wildZone =
+        reinterpret_cast<host::EncounterZone*>(world.AddForm(form_type::kEncounterZone, 0x1F22A));
     wildZone->flags = 2;
     auto* sanctuary =
-        reinterpret_cast<host::Location*>(world.AddForm(host::FormType::Location, 0x1F228));
+        reinterpret_cast<host::Location*>(world.AddForm(form_type::kLocation, 0x1F228));
     world.SetFullName(&sanctuary->form, "Sanctuary Hills");
     zone->location = sanctuary;
 
@@ -856,9 +858,9 @@ TEST_P(ScenarioTest, DefaultScenarioSelectsALeveledActorWhoseBaseAModChanged) {
     ASSERT_TRUE(sim::LoadScenario(sim::DefaultScenarioJson(), world, &error)) << error;
     host::Reference* selected = world.SelectedReference();
     ASSERT_NE(selected, nullptr);
-    EXPECT_EQ(selected->form.formType, host::FormType::Actor);
+    EXPECT_EQ(selected->form.formType, form_type::kActor);
     const auto* leveled = reinterpret_cast<const host::ExtraLeveledCreature*>(
-        Host(image).FindExtra(selected->extraData, host::ExtraType::LeveledCreature));
+        Host(image).FindExtra(selected->extraData, extra_type::kLeveledCreature));
     ASSERT_NE(leveled, nullptr);
     ASSERT_NE(leveled->originalBase, nullptr);
     const host::FormFiles* files = leveled->originalBase->form.files;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "game_numbers.h"
 #include "image/game_slots.h"
 #include "menus/menus_state.h"
 #include "spin_lock.h"
@@ -13,6 +14,7 @@
 
 namespace sim {
 
+using namespace game_numbers;
 using namespace menus_detail;
 
 namespace {
@@ -37,7 +39,7 @@ host::EventResult HOSTCALL GameSinkReceive(host::EventSink*,
     }
     menus->Internal().seenEvents.push_back(
         SeenMenuEvent{PooledStringText(event->menuName), event->opening != 0});
-    return host::EventResult::Continue;
+    return event_result::kContinue;
 }
 
 const void* const kGameSinkTable[] = {reinterpret_cast<const void*>(&GameSinkDestroy),
@@ -132,7 +134,7 @@ void Menus::SendMenuOpenCloseEvent(std::string_view name, bool opening) {
         host::EventSink* sink = source.sinks.elements[index];
         const auto receive =
             reinterpret_cast<Receive>(static_cast<void**>(sink->vtable)[slots::kEventSinkReceive]);
-        if (receive(sink, &event, &source) == host::EventResult::Stop) {
+        if (receive(sink, &event, &source) == event_result::kStop) {
             break;
         }
     }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "game_numbers.h"
 #include "host/layouts/scaleform.h"
 #include "ui/ui_runtime.h"
 
@@ -68,11 +69,11 @@ namespace ui_detail {
 using host::ui::ValueType;
 
 inline std::uint32_t TypeCode(const GFxValue& value) {
-    return value.type & GFxValue::kTypeMask;
+    return value.type & game_numbers::ui_value::kTypeMask;
 }
 
 inline bool IsManaged(const GFxValue& value) {
-    return (value.type & GFxValue::kManagedBit) != 0;
+    return (value.type & game_numbers::ui_value::kManagedBit) != 0;
 }
 
 constexpr std::uint32_t Code(ValueType type) {
@@ -80,7 +81,7 @@ constexpr std::uint32_t Code(ValueType type) {
 }
 
 constexpr bool IsPlainScalar(std::uint32_t code) {
-    return code <= Code(ValueType::Number);
+    return code <= Code(game_numbers::ui_value::kNumber);
 }
 
 inline bool IsObjectKind(UiKind kind) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "game_numbers.h"
 #include "image/game_slots.h"
 #include "ui/ui_host_operations.h"
 #include "ui/ui_node.h"
@@ -12,6 +13,7 @@
 
 namespace sim {
 
+using namespace game_numbers;
 using namespace ui_detail;
 
 namespace {
@@ -228,19 +230,19 @@ UiTree UiRuntime::ReadValue(const GFxValue& value, std::vector<const UiNode*>* v
     UiTree tree;
     if (!IsManaged(value)) {
         switch (code) {
-            case Code(ValueType::Undefined):
+            case Code(ui_value::kUndefined):
                 return UiScalarTree(UiKind::Undefined);
-            case Code(ValueType::Null):
+            case Code(ui_value::kNull):
                 return UiScalarTree(UiKind::Null);
-            case Code(ValueType::Bool):
+            case Code(ui_value::kBool):
                 return UiBoolTree(value.data.boolean);
-            case Code(ValueType::Int):
+            case Code(ui_value::kInt):
                 return UiIntTree(value.data.int32);
-            case Code(ValueType::UInt):
+            case Code(ui_value::kUInt):
                 return UiUIntTree(value.data.uint32);
-            case Code(ValueType::Number):
+            case Code(ui_value::kNumber):
                 return UiNumberTree(value.data.number);
-            case Code(ValueType::String):
+            case Code(ui_value::kString):
                 if (value.data.string != nullptr) {
                     return UiStringTree(value.data.string);
                 }
@@ -255,11 +257,11 @@ UiTree UiRuntime::ReadValue(const GFxValue& value, std::vector<const UiNode*>* v
     const UiNode* node = NodeOfValue(value);
     const bool matches =
         node != nullptr &&
-        ((code == Code(ValueType::String) && node->kind == UiKind::String) ||
-         (code == Code(ValueType::Object) &&
+        ((code == Code(ui_value::kString) && node->kind == UiKind::String) ||
+         (code == Code(ui_value::kObject) &&
           (node->kind == UiKind::Object || node->kind == UiKind::Function)) ||
-         (code == Code(ValueType::Array) && node->kind == UiKind::Array) ||
-         (code == Code(ValueType::DisplayObject) && node->kind == UiKind::DisplayObject));
+         (code == Code(ui_value::kArray) && node->kind == UiKind::Array) ||
+         (code == Code(ui_value::kDisplayObject) && node->kind == UiKind::DisplayObject));
     if (!matches) {
         tree.kind = UiKind::Invalid;
         tree.text = node == nullptr ? "unknown handle" : "type does not match its node";
@@ -321,23 +323,23 @@ UiNode* UiRuntime::NodeOfValue(const GFxValue& value) const {
 }
 
 GFxValue UiRuntime::ValueOf(const UiNode* node) const {
-    ValueType type = ValueType::Object;
+    ValueType type = ui_value::kObject;
     switch (node->kind) {
         case UiKind::String:
-            type = ValueType::String;
+            type = ui_value::kString;
             break;
         case UiKind::Array:
-            type = ValueType::Array;
+            type = ui_value::kArray;
             break;
         case UiKind::DisplayObject:
-            type = ValueType::DisplayObject;
+            type = ui_value::kDisplayObject;
             break;
         default:
             break;
     }
     GFxValue value{};
     value.objectInterface = &node->movie->objectInterface;
-    value.type = Code(type) | GFxValue::kManagedBit;
+    value.type = Code(type) | ui_value::kManagedBit;
     value.data.object = const_cast<UiNode*>(node)->Handle();
     return value;
 }
@@ -352,7 +354,7 @@ bool UiRuntime::TakeValue(const GFxValue* value, UiMovie* movie,
     }
     const std::uint32_t code = TypeCode(*value);
     if (!IsManaged(*value)) {
-        if (code == Code(ValueType::String) && value->data.string != nullptr) {
+        if (code == Code(ui_value::kString) && value->data.string != nullptr) {
             UiNode* copy = NewNode(movie, UiKind::String, "copy of a plain string");
             copy->bytes = value->data.string;
             copy->text = copy->bytes.c_str();
@@ -440,7 +442,7 @@ void UiRuntime::NotePlainString(const char* text, std::string where) {
 void UiRuntime::NoteArguments(const GFxValue* args, std::uint32_t count, const std::string& call) {
     for (std::uint32_t index = 0; args != nullptr && index < count; ++index) {
         // A managed string was read when it was made.
-        if (!IsManaged(args[index]) && TypeCode(args[index]) == Code(ValueType::String)) {
+        if (!IsManaged(args[index]) && TypeCode(args[index]) == Code(ui_value::kString)) {
             NotePlainString(args[index].data.string,
                             "argument " + std::to_string(index + 1) + " of " + call);
         }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "game_numbers.h"
 #include "host/layouts/scaleform.h"
 
 namespace sim {
@@ -15,33 +16,33 @@ inline GFxValue UiPlainValue(host::ui::ValueType type) {
 }
 
 inline GFxValue UiUndefined() {
-    return UiPlainValue(host::ui::ValueType::Undefined);
+    return UiPlainValue(game_numbers::ui_value::kUndefined);
 }
 
 inline GFxValue UiNull() {
-    return UiPlainValue(host::ui::ValueType::Null);
+    return UiPlainValue(game_numbers::ui_value::kNull);
 }
 
 inline GFxValue UiBool(bool boolean) {
-    GFxValue value = UiPlainValue(host::ui::ValueType::Bool);
+    GFxValue value = UiPlainValue(game_numbers::ui_value::kBool);
     value.data.boolean = boolean;
     return value;
 }
 
 inline GFxValue UiInt(std::int32_t number) {
-    GFxValue value = UiPlainValue(host::ui::ValueType::Int);
+    GFxValue value = UiPlainValue(game_numbers::ui_value::kInt);
     value.data.int32 = number;
     return value;
 }
 
 inline GFxValue UiUInt(std::uint32_t number) {
-    GFxValue value = UiPlainValue(host::ui::ValueType::UInt);
+    GFxValue value = UiPlainValue(game_numbers::ui_value::kUInt);
     value.data.uint32 = number;
     return value;
 }
 
 inline GFxValue UiNumber(double number) {
-    GFxValue value = UiPlainValue(host::ui::ValueType::Number);
+    GFxValue value = UiPlainValue(game_numbers::ui_value::kNumber);
     value.data.number = number;
     return value;
 }

@@ -18,11 +18,15 @@
 #include <utility>
 #include <vector>
 
+#include "game_numbers.h"
 #include "world/scenario_items.h"
 #include "world/scenario_reading.h"
 #include "world/world_form_kinds.h"
 
 namespace sim {
+
+using namespace game_numbers;
+
 namespace {
 
 using namespace scenario_reading;
@@ -145,11 +149,10 @@ struct BuiltInForm {
 
 const BuiltInForm* FindBuiltInForm(std::uint32_t formId) {
     static constexpr BuiltInForm kForms[] = {
-        {World::kHealthFormId, host::FormType::ActorValue, "the game's health actor value",
-         "an AVIF"},
-        {World::kChargedAmmoKeywordId, host::FormType::Keyword,
+        {World::kHealthFormId, form_type::kActorValue, "the game's health actor value", "an AVIF"},
+        {World::kChargedAmmoKeywordId, form_type::kKeyword,
          "the game's keyword for charged ammunition", "a KYWD"},
-        {World::kConditionArmorKeywordId, host::FormType::Keyword,
+        {World::kConditionArmorKeywordId, form_type::kKeyword,
          "the game's keyword for armour with a condition", "a KYWD"},
     };
     for (const BuiltInForm& form : kForms) {
@@ -190,11 +193,11 @@ public:
         for (const FormEntry& form : scenario.forms) {
             if (form.actorValue) {
                 KindOfMember(*form.actorValue, "form " + Hex8(form.id), "actorValue",
-                             host::FormType::ActorValue);
+                             form_type::kActorValue);
             }
             if (form.location) {
                 KindOfMember(*form.location, "form " + Hex8(form.id), "location",
-                             host::FormType::Location);
+                             form_type::kLocation);
             }
             CheckItemForm(form.items, KindLookupFunction(), "form " + Hex8(form.id));
         }
@@ -209,7 +212,7 @@ public:
                 Fail("scenario",
                      "the selected form " + Hex8(*scenario.selected) + " is not defined");
             }
-            if (*kind != host::FormType::Reference && *kind != host::FormType::Actor) {
+            if (*kind != form_type::kReference && *kind != form_type::kActor) {
                 Fail("scenario",
                      "the selected form " + Hex8(*scenario.selected) + " is not a reference");
             }
@@ -480,21 +483,21 @@ private:
             const char* member;
             FormType kinds[2];
         } members[] = {
-            {"flags", {FormType::Npc, FormType::EncounterZone}},
-            {"level", {FormType::Npc, FormType::Perk}},
-            {"minLevel", {FormType::Npc, FormType::EncounterZone}},
-            {"maxLevel", {FormType::Npc, FormType::EncounterZone}},
-            {"currentLevel", {FormType::EncounterZone, FormType::EncounterZone}},
-            {"location", {FormType::EncounterZone, FormType::EncounterZone}},
-            {"interior", {FormType::Cell, FormType::Cell}},
-            {"kind", {FormType::ActorValue, FormType::ActorValue}},
-            {"storedName", {FormType::ActorValue, FormType::ActorValue}},
-            {"formFlags", {FormType::MagicEffect, FormType::MagicEffect}},
-            {"effectFlags", {FormType::MagicEffect, FormType::MagicEffect}},
-            {"actorValue", {FormType::MagicEffect, FormType::MagicEffect}},
-            {"vendor", {FormType::Faction, FormType::Faction}},
-            {"merchantContainer", {FormType::Faction, FormType::Faction}},
-            {"factions", {FormType::Npc, FormType::Npc}},
+            {"flags", {form_type::kNpc, form_type::kEncounterZone}},
+            {"level", {form_type::kNpc, form_type::kPerk}},
+            {"minLevel", {form_type::kNpc, form_type::kEncounterZone}},
+            {"maxLevel", {form_type::kNpc, form_type::kEncounterZone}},
+            {"currentLevel", {form_type::kEncounterZone, form_type::kEncounterZone}},
+            {"location", {form_type::kEncounterZone, form_type::kEncounterZone}},
+            {"interior", {form_type::kCell, form_type::kCell}},
+            {"kind", {form_type::kActorValue, form_type::kActorValue}},
+            {"storedName", {form_type::kActorValue, form_type::kActorValue}},
+            {"formFlags", {form_type::kMagicEffect, form_type::kMagicEffect}},
+            {"effectFlags", {form_type::kMagicEffect, form_type::kMagicEffect}},
+            {"actorValue", {form_type::kMagicEffect, form_type::kMagicEffect}},
+            {"vendor", {form_type::kFaction, form_type::kFaction}},
+            {"merchantContainer", {form_type::kFaction, form_type::kFaction}},
+            {"factions", {form_type::kNpc, form_type::kNpc}},
         };
         for (const auto& entry : members) {
             if (Member(value, entry.member) != nullptr && type != entry.kinds[0] &&
@@ -505,7 +508,7 @@ private:
     }
 
     void ReadKindMembers(const Json& value, const std::string& context, FormEntry* form) {
-        const bool npc = form->type == host::FormType::Npc;
+        const bool npc = form->type == form_type::kNpc;
         const std::int64_t mostLevel = npc ? 0xFFFF : 0xFF;
         if (const Json* flags = Member(value, "flags")) {
             form->flags = FlagsValue(*flags, context, "flags", npc ? 0xFFFFFFFF : 0xFF);
@@ -574,7 +577,7 @@ private:
             Fail(context, "\"type\" is missing");
         }
         form.type = static_cast<host::FormType>(FormTypeValue(*type, context));
-        if (form.type == host::FormType::Reference || form.type == host::FormType::Actor) {
+        if (form.type == form_type::kReference || form.type == form_type::kActor) {
             Fail(context, "references and actors belong in \"references\"");
         }
         if (const BuiltInForm* builtIn = FindBuiltInForm(form.id);
@@ -701,7 +704,7 @@ private:
         if (const Json* magicEffect = Member(value, "effect");
             magicEffect != nullptr && !magicEffect->is_null()) {
             effect.effect = KindOfMember(FormIdValue(*magicEffect, context, "effect"), context,
-                                         "effect", host::FormType::MagicEffect);
+                                         "effect", form_type::kMagicEffect);
         }
         if (!effect.effectItem && effect.effect) {
             Fail(context, "an active effect without an effect item names no \"effect\"");
@@ -814,7 +817,7 @@ private:
                            const std::string& context) const {
         for (const auto& [faction, rank] : pairs) {
             if (faction) {
-                KindOfMember(*faction, context, "faction", host::FormType::Faction);
+                KindOfMember(*faction, context, "faction", form_type::kFaction);
             }
         }
     }
@@ -827,7 +830,7 @@ private:
                 continue;
             }
             const std::optional<host::FormType> kind = KindOf(*form.merchantContainer);
-            if (kind != host::FormType::Reference && kind != host::FormType::Actor) {
+            if (kind != form_type::kReference && kind != form_type::kActor) {
                 Fail(context,
                      "merchant container " + Hex8(*form.merchantContainer) + " is not a reference");
             }
@@ -866,7 +869,7 @@ private:
             std::optional<std::uint32_t> perkId;
             if (!perk->is_null()) {
                 perkId = KindOfMember(FormIdValue(*perk, context, "perk"), context, "perk",
-                                      host::FormType::Perk);
+                                      form_type::kPerk);
             }
             reference->perks->emplace_back(
                 perkId, static_cast<std::uint8_t>(IntegerValue(*rank, context, "rank", 0xFF)));
@@ -875,7 +878,7 @@ private:
 
     void ReadActorMembers(const Json& value, const std::string& context,
                           ReferenceEntry* reference) const {
-        if (reference->type != host::FormType::Actor) {
+        if (reference->type != form_type::kActor) {
             for (const char* member : {"race", "level", "actorValues", "storedActorValues",
                                        "activeEffects", "processData", "perks", "factionChanges"}) {
                 if (Member(value, member) != nullptr) {
@@ -886,7 +889,7 @@ private:
         }
         if (const Json* race = Member(value, "race"); race != nullptr && !race->is_null()) {
             reference->race = KindOfMember(FormIdValue(*race, context, "race"), context, "race",
-                                           host::FormType::Race);
+                                           form_type::kRace);
         }
         if (const Json* level = Member(value, "level")) {
             reference->level =
@@ -910,7 +913,7 @@ private:
                 continue;
             }
             const std::uint32_t formId = FormIdText(key, context, "each key of \"actorValues\"");
-            KindOfMember(formId, context, "actor value", host::FormType::ActorValue);
+            KindOfMember(formId, context, "actor value", form_type::kActorValue);
             bool ok = false;
             const float current = FloatValue(number, &ok);
             if (!ok || !number.is_number()) {
@@ -926,7 +929,7 @@ private:
         if (!kind) {
             Fail(context, std::string(what) + " " + Hex8(formId) + " is not defined");
         }
-        if (*kind == host::FormType::Reference || *kind == host::FormType::Actor) {
+        if (*kind == form_type::kReference || *kind == form_type::kActor) {
             Fail(context, std::string(what) + " " + Hex8(formId) + " is a reference, not a form");
         }
         return *kind;
@@ -973,16 +976,14 @@ private:
         reference.base = FormIdValue(*base, context, "base");
         const host::FormType baseKind = BaseKind(reference.base, context, "base");
 
-        reference.type =
-            baseKind == host::FormType::Npc ? host::FormType::Actor : host::FormType::Reference;
+        reference.type = baseKind == form_type::kNpc ? form_type::kActor : form_type::kReference;
         if (const Json* type = Member(value, "type")) {
             reference.type = static_cast<host::FormType>(FormTypeValue(*type, context));
-            if (reference.type != host::FormType::Reference &&
-                reference.type != host::FormType::Actor) {
+            if (reference.type != form_type::kReference && reference.type != form_type::kActor) {
                 Fail(context, "\"type\" must be REFR or ACHR");
             }
         }
-        if (reference.type == host::FormType::Actor && baseKind != host::FormType::Npc) {
+        if (reference.type == form_type::kActor && baseKind != form_type::kNpc) {
             Fail(context, "an actor's base must be an NPC_, not " + Signature(baseKind));
         }
         if (const Json* files = Member(value, "files")) {
@@ -1005,7 +1006,7 @@ private:
                 reference.leveledBase = FormIdValue(*leveled, context, "leveledBase");
                 const host::FormType kind =
                     BaseKind(*reference.leveledBase, context, "leveled base");
-                if (kind != host::FormType::Npc) {
+                if (kind != form_type::kNpc) {
                     Fail(context, "the leveled base must be an NPC_, not " + Signature(kind));
                 }
             }
@@ -1017,12 +1018,11 @@ private:
         if (const Json* rotation = Member(value, "rotation")) {
             reference.rotation = VectorValue(*rotation, context, "rotation");
         }
-        reference.cell = PlaceMember(value, context, "cell", host::FormType::Cell);
-        reference.location = PlaceMember(value, context, "location", host::FormType::Location);
-        reference.worldspace =
-            PlaceMember(value, context, "worldspace", host::FormType::Worldspace);
+        reference.cell = PlaceMember(value, context, "cell", form_type::kCell);
+        reference.location = PlaceMember(value, context, "location", form_type::kLocation);
+        reference.worldspace = PlaceMember(value, context, "worldspace", form_type::kWorldspace);
         reference.encounterZone =
-            PlaceMember(value, context, "encounterZone", host::FormType::EncounterZone);
+            PlaceMember(value, context, "encounterZone", form_type::kEncounterZone);
         reference.items =
             ReadReferenceItems(value, reference.id, reference.type, KindLookupFunction(), context);
         kinds_[reference.id] = reference.type;
@@ -1061,28 +1061,28 @@ T* FormAs(World& world, const std::optional<std::uint32_t>& formId) {
 }
 
 void SetKindFields(const FormEntry& entry, host::Form* form) {
-    if (entry.type == host::FormType::Npc) {
+    if (entry.type == form_type::kNpc) {
         host::ActorBaseData& data = reinterpret_cast<host::Npc*>(form)->baseData;
         data.flags = entry.flags.value_or(data.flags);
         data.level = entry.level.value_or(data.level);
         data.minLevel = entry.minLevel.value_or(data.minLevel);
         data.maxLevel = entry.maxLevel.value_or(data.maxLevel);
-    } else if (entry.type == host::FormType::EncounterZone) {
+    } else if (entry.type == form_type::kEncounterZone) {
         auto* zone = reinterpret_cast<host::EncounterZone*>(form);
         zone->flags = static_cast<std::uint8_t>(entry.flags.value_or(zone->flags));
         zone->minLevel = static_cast<std::uint8_t>(entry.minLevel.value_or(zone->minLevel));
         zone->maxLevel = static_cast<std::uint8_t>(entry.maxLevel.value_or(zone->maxLevel));
         zone->currentLevel = entry.currentLevel.value_or(zone->currentLevel);
-    } else if (entry.type == host::FormType::Cell && entry.interior) {
+    } else if (entry.type == form_type::kCell && entry.interior) {
         auto* cell = reinterpret_cast<host::Cell*>(form);
         cell->flags =
-            static_cast<std::uint16_t>(*entry.interior ? cell->flags | host::Cell::kFlagInterior
-                                                       : cell->flags & ~host::Cell::kFlagInterior);
+            static_cast<std::uint16_t>(*entry.interior ? cell->flags | cell_flags::kInterior
+                                                       : cell->flags & ~cell_flags::kInterior);
     }
 }
 
 void SetActorValueFields(const FormEntry& entry, World& world, host::Form* form) {
-    if (entry.type != host::FormType::ActorValue) {
+    if (entry.type != form_type::kActorValue) {
         return;
     }
     auto* actorValue = reinterpret_cast<host::ActorValueInfo*>(form);
@@ -1095,7 +1095,7 @@ void SetActorValueFields(const FormEntry& entry, World& world, host::Form* form)
 }
 
 void SetMagicEffectFields(const FormEntry& entry, World& world, host::Form* form) {
-    if (entry.type != host::FormType::MagicEffect) {
+    if (entry.type != form_type::kMagicEffect) {
         return;
     }
     auto* effect = reinterpret_cast<host::MagicEffect*>(form);
@@ -1132,7 +1132,7 @@ void AddActiveEffects(const ReferenceEntry& entry, World& world, host::Actor* ac
 // Once every faction exists.
 void SetBaseFactions(const Scenario& scenario, World& world) {
     for (const FormEntry& entry : scenario.forms) {
-        if (entry.type == host::FormType::Faction && entry.vendor) {
+        if (entry.type == form_type::kFaction && entry.vendor) {
             world.SetVendor(reinterpret_cast<host::Faction*>(world.FindForm(entry.id)),
                             *entry.vendor);
         }
@@ -1154,14 +1154,14 @@ void SetMerchantContainers(const Scenario& scenario, World& world) {
 }
 
 void SetPerkFields(const FormEntry& entry, host::Form* form) {
-    if (entry.type == host::FormType::Perk && entry.level) {
+    if (entry.type == form_type::kPerk && entry.level) {
         reinterpret_cast<host::Perk*>(form)->level = static_cast<std::uint8_t>(*entry.level);
     }
 }
 
 // An actor with perks has process data unless the scenario takes it away.
 void SetActorPerks(const ReferenceEntry& entry, World& world, host::Reference* reference) {
-    if (entry.type != host::FormType::Actor) {
+    if (entry.type != form_type::kActor) {
         return;
     }
     auto* actor = reinterpret_cast<host::Actor*>(reference);
@@ -1174,7 +1174,7 @@ void SetActorPerks(const ReferenceEntry& entry, World& world, host::Reference* r
 }
 
 void SetActorFields(const ReferenceEntry& entry, World& world, host::Reference* reference) {
-    if (entry.type != host::FormType::Actor) {
+    if (entry.type != form_type::kActor) {
         return;
     }
     auto* actor = reinterpret_cast<host::Actor*>(reference);
@@ -1250,7 +1250,7 @@ void Build(const Scenario& scenario, World& world) {
     for (const ReferenceEntry& entry : scenario.references) {
         host::Form* base = world.FindForm(entry.base);
         host::Reference* reference =
-            entry.type == host::FormType::Actor
+            entry.type == form_type::kActor
                 ? &world.AddActor(entry.id, reinterpret_cast<host::Npc*>(base))->reference
                 : world.AddReference(entry.id, base);
         if (entry.files) {

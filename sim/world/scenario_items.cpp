@@ -2,11 +2,13 @@
 
 #include <set>
 
-namespace sim::scenario_reading {
-namespace {
+#include "game_numbers.h"
 
-// The three lowest bits of a stack's flags: any of them set, the stack is equipped.
-constexpr std::uint16_t kEquippedBits = 0x7;
+namespace sim::scenario_reading {
+
+using namespace game_numbers;
+
+namespace {
 
 using host::FormType;
 
@@ -16,17 +18,17 @@ void CheckItemKindMembers(const Json& value, FormType type, const std::string& c
         const char* member;
         FormType kinds[3];
     } members[] = {
-        {"weaponType", {FormType::Weapon, FormType::Weapon, FormType::Weapon}},
-        {"ammo", {FormType::Weapon, FormType::Weapon, FormType::Weapon}},
-        {"rangedSpeed", {FormType::Weapon, FormType::Weapon, FormType::Weapon}},
-        {"range", {FormType::Weapon, FormType::Weapon, FormType::Weapon}},
-        {"accuracy", {FormType::Weapon, FormType::Weapon, FormType::Weapon}},
-        {"meleeSpeed", {FormType::Weapon, FormType::Weapon, FormType::Weapon}},
-        {"damage", {FormType::Weapon, FormType::Weapon, FormType::Weapon}},
-        {"resistances", {FormType::Armor, FormType::Armor, FormType::Armor}},
-        {"maxCondition", {FormType::Armor, FormType::Armor, FormType::Armor}},
-        {"noOwnInstanceData", {FormType::Weapon, FormType::Armor, FormType::Armor}},
-        {"keywords", {FormType::Weapon, FormType::Armor, FormType::Ammunition}},
+        {"weaponType", {form_type::kWeapon, form_type::kWeapon, form_type::kWeapon}},
+        {"ammo", {form_type::kWeapon, form_type::kWeapon, form_type::kWeapon}},
+        {"rangedSpeed", {form_type::kWeapon, form_type::kWeapon, form_type::kWeapon}},
+        {"range", {form_type::kWeapon, form_type::kWeapon, form_type::kWeapon}},
+        {"accuracy", {form_type::kWeapon, form_type::kWeapon, form_type::kWeapon}},
+        {"meleeSpeed", {form_type::kWeapon, form_type::kWeapon, form_type::kWeapon}},
+        {"damage", {form_type::kWeapon, form_type::kWeapon, form_type::kWeapon}},
+        {"resistances", {form_type::kArmor, form_type::kArmor, form_type::kArmor}},
+        {"maxCondition", {form_type::kArmor, form_type::kArmor, form_type::kArmor}},
+        {"noOwnInstanceData", {form_type::kWeapon, form_type::kArmor, form_type::kArmor}},
+        {"keywords", {form_type::kWeapon, form_type::kArmor, form_type::kAmmunition}},
     };
     for (const auto& entry : members) {
         if (Member(value, entry.member) != nullptr && type != entry.kinds[0] &&
@@ -78,7 +80,7 @@ std::uint32_t ItemMember(const Json& value, const KindLookup& kindOf, const std:
     if (!kind) {
         Fail(context, "item " + Hex8(formId) + " is not defined");
     }
-    if (*kind == FormType::Reference || *kind == FormType::Actor) {
+    if (*kind == form_type::kReference || *kind == form_type::kActor) {
         Fail(context, "item " + Hex8(formId) + " is a reference, not a form");
     }
     return formId;
@@ -124,15 +126,20 @@ InstanceEntry ReadInstance(const Json& value, std::optional<FormType> itemKind,
     if (!value.is_object()) {
         Fail(context, "\"instance\" must be an object");
     }
-    CheckMembers(value, {"weaponType", "ammo", "weight", "rangedSpeed", "range", "accuracy"},
-                 context);
-    if (*itemKind != FormType::Weapon) {
+    CheckMembers(
+        value, {"weaponType", "ammo", "weight", "rangedSpeed", "range", "accuracy", "maxCondition"},
+        context);
+    if (*itemKind != form_type::kWeapon) {
         for (const char* member : {"weaponType", "ammo", "rangedSpeed", "range", "accuracy"}) {
             if (Member(value, member) != nullptr) {
                 Fail(context, "the instance data of " + Signature(*itemKind) + " has no " +
                                   Quoted(member) + ": only a WEAP's has one");
             }
         }
+    }
+    if (*itemKind != form_type::kArmor && Member(value, "maxCondition") != nullptr) {
+        Fail(context, "the instance data of " + Signature(*itemKind) +
+                          " has no \"maxCondition\": only an ARMO's has one");
     }
     InstanceEntry instance;
     if (const Json* weaponType = Member(value, "weaponType")) {
@@ -141,13 +148,29 @@ InstanceEntry ReadInstance(const Json& value, std::optional<FormType> itemKind,
     }
     if (const Json* ammo = Member(value, "ammo"); ammo != nullptr && !ammo->is_null()) {
         const std::uint32_t formId = FormIdValue(*ammo, context, "ammo");
-        instance.ammo = RequireKind(formId, kindOf(formId), context, "ammo", FormType::Ammunition);
+        instance.ammo =
+            RequireKind(formId, kindOf(formId), context, "ammo", form_type::kAmmunition);
     }
     instance.weight = OptionalFloat(value, "weight", context);
     instance.rangedSpeed = OptionalFloat(value, "rangedSpeed", context);
     instance.range = OptionalFloat(value, "range", context);
     instance.accuracy = OptionalFloat(value, "accuracy", context);
+    if (const Json* maxCondition = Member(value, "maxCondition")) {
+        instance.maxCondition = Int32Value(*maxCondition, context, "maxCondition");
+    }
     return instance;
+}
+
+// A stack member that only the stacks of one kind of item hold, as the item's own member.
+void RequireStackOf(FormType kind, std::optional<FormType> itemKind, const char* member,
+                    const std::string& context) {
+    if (!itemKind) {
+        Fail(context, "an entry without an item has no " + Quoted(member));
+    }
+    if (*itemKind != kind) {
+        Fail(context, "a stack of " + Signature(*itemKind) + " has no " + Quoted(member) +
+                          ": only a stack of " + Signature(kind) + " has one");
+    }
 }
 
 StackExtraEntry ReadStackExtra(const Json& value, std::optional<FormType> itemKind,
@@ -155,7 +178,7 @@ StackExtraEntry ReadStackExtra(const Json& value, std::optional<FormType> itemKi
     if (!value.is_object()) {
         Fail(context, "\"extraData\" must be null or an object");
     }
-    CheckMembers(value, {"displayText", "charge", "condition", "instance"}, context);
+    CheckMembers(value, {"displayText", "charge", "condition", "value", "instance"}, context);
     StackExtraEntry extra;
     if (const Json* text = Member(value, "displayText")) {
         extra.displayText = StringValue(*text, context, "displayText");
@@ -164,6 +187,9 @@ StackExtraEntry ReadStackExtra(const Json& value, std::optional<FormType> itemKi
         extra.charge = Int32Value(*charge, context, "charge");
     }
     extra.condition = OptionalFloat(value, "condition", context);
+    if (const Json* stackValue = Member(value, "value")) {
+        extra.value = Int32Value(*stackValue, context, "value");
+    }
     if (const Json* instance = Member(value, "instance")) {
         extra.instance = ReadInstance(*instance, itemKind, kindOf, context);
     }
@@ -175,14 +201,15 @@ StackEntry ReadStack(const Json& value, std::optional<FormType> itemKind, const 
     if (!value.is_object()) {
         Fail(context, "each stack must be an object");
     }
-    CheckMembers(value, {"count", "equipped", "flags", "extraData"}, context);
+    CheckMembers(value, {"count", "equipped", "flags", "damage", "resistances", "extraData"},
+                 context);
     StackEntry stack;
     if (const Json* count = Member(value, "count")) {
         stack.count = Int32Value(*count, context, "count");
     }
     if (const Json* flags = Member(value, "flags")) {
         stack.flags = static_cast<std::uint16_t>(FlagsValue(*flags, context, "flags", 0xFFFF));
-        if ((stack.flags & kEquippedBits) != 0) {
+        if ((stack.flags & stack_flags::kEquippedMask) != 0) {
             Fail(context, "\"flags\" holds equipped bits (0x7): give them in \"equipped\"");
         }
     }
@@ -190,11 +217,19 @@ StackEntry ReadStack(const Json& value, std::optional<FormType> itemKind, const 
         if (equipped->is_boolean()) {
             stack.flags |= equipped->get<bool>() ? 0x1 : 0x0;
         } else if (equipped->is_number_integer() && equipped->get<std::int64_t>() >= 0 &&
-                   equipped->get<std::int64_t>() <= kEquippedBits) {
+                   equipped->get<std::int64_t>() <= stack_flags::kEquippedMask) {
             stack.flags |= static_cast<std::uint16_t>(equipped->get<std::int64_t>());
         } else {
             Fail(context, "\"equipped\" must be true, false or a whole number from 0 to 7");
         }
+    }
+    if (const Json* damage = Member(value, "damage")) {
+        RequireStackOf(form_type::kWeapon, itemKind, "damage", context);
+        stack.damage = ReadDamageAmounts(*damage, context, "damage");
+    }
+    if (const Json* resistances = Member(value, "resistances")) {
+        RequireStackOf(form_type::kArmor, itemKind, "resistances", context);
+        stack.resistances = ReadDamageAmounts(*resistances, context, "resistances");
     }
     if (const Json* extra = Member(value, "extraData"); extra != nullptr && !extra->is_null()) {
         stack.extraData = ReadStackExtra(*extra, itemKind, kindOf, context);
@@ -252,7 +287,7 @@ void BuildEquipment(const EquipmentEntry& equipment, World& world, host::Equipme
 
 host::InstanceData* BuildInstance(const InstanceEntry& entry, World& world, host::Form* item) {
     host::InstanceData* instance = world.AddInstanceData(item->formType);
-    if (item->formType == FormType::Weapon) {
+    if (item->formType == form_type::kWeapon) {
         auto* weapon = reinterpret_cast<host::WeaponInstanceData*>(instance);
         if (entry.weaponType) {
             weapon->weaponType = static_cast<host::WeaponType>(*entry.weaponType);
@@ -268,6 +303,9 @@ host::InstanceData* BuildInstance(const InstanceEntry& entry, World& world, host
         world.SetWeaponStats(item, instance,
                              StatsOf(entry.rangedSpeed, entry.range, entry.accuracy));
     }
+    if (entry.maxCondition) {
+        world.SetInstanceMaxCondition(instance, *entry.maxCondition);
+    }
     return instance;
 }
 
@@ -281,6 +319,12 @@ void BuildInventory(const std::vector<InventoryEntry>& inventory, World& world,
             host::InventoryStack* stack =
                 world.AddStack(reference, index, stackEntry.count, stackEntry.flags,
                                stackEntry.extraData.has_value());
+            if (stackEntry.damage) {
+                world.SetStackDamageList(stack, *stackEntry.damage);
+            }
+            if (stackEntry.resistances) {
+                world.SetStackResistanceList(stack, *stackEntry.resistances);
+            }
             if (!stackEntry.extraData) {
                 continue;
             }
@@ -296,6 +340,9 @@ void BuildInventory(const std::vector<InventoryEntry>& inventory, World& world,
             }
             if (extra.condition) {
                 world.SetStackCondition(stack, *extra.condition);
+            }
+            if (extra.value) {
+                world.SetStackValue(stack, *extra.value);
             }
         }
     }
@@ -367,17 +414,17 @@ ItemFormEntry ReadItemForm(const Json& value, FormType type, const std::string& 
 void CheckItemForm(const ItemFormEntry& entry, const KindLookup& kindOf,
                    const std::string& context) {
     if (entry.ammo) {
-        RequireKind(*entry.ammo, kindOf(*entry.ammo), context, "ammo", FormType::Ammunition);
+        RequireKind(*entry.ammo, kindOf(*entry.ammo), context, "ammo", form_type::kAmmunition);
     }
     for (const std::uint32_t keyword : entry.keywords) {
-        RequireKind(keyword, kindOf(keyword), context, "keyword", FormType::Keyword);
+        RequireKind(keyword, kindOf(keyword), context, "keyword", form_type::kKeyword);
     }
 }
 
 ReferenceItemsEntry ReadReferenceItems(const Json& value, std::uint32_t formId, FormType type,
                                        const KindLookup& kindOf, const std::string& context) {
     ReferenceItemsEntry items;
-    if (type != FormType::Actor) {
+    if (type != form_type::kActor) {
         for (const char* member : {"equipment", "firstPersonEquipment", "carriedWeightFactor"}) {
             if (Member(value, member) != nullptr) {
                 Fail(context, "a REFR has no " + Quoted(member) + ": only an ACHR has one");
@@ -412,7 +459,7 @@ void BuildItemForm(const ItemFormEntry& entry, World& world, host::Form* form) {
     for (const std::uint32_t keyword : entry.keywords) {
         world.AddKeyword(form, reinterpret_cast<host::Keyword*>(world.FindForm(keyword)));
     }
-    if (form->formType == FormType::Weapon) {
+    if (form->formType == form_type::kWeapon) {
         auto* weapon = reinterpret_cast<host::Weapon*>(form);
         if (entry.weaponType) {
             weapon->instance.weaponType = static_cast<host::WeaponType>(*entry.weaponType);

@@ -40,7 +40,8 @@ struct ItemFormEntry {
     std::optional<float> weight;
 };
 
-// Instance data on a stack; the weapon members only for a weapon's stack.
+// Instance data on a stack; the weapon members only for a weapon's stack, the armour member only
+// for an armour's.
 struct InstanceEntry {
     std::optional<std::uint8_t> weaponType;
     std::optional<std::uint32_t> ammo;
@@ -48,19 +49,25 @@ struct InstanceEntry {
     std::optional<float> rangedSpeed;
     std::optional<float> range;
     std::optional<float> accuracy;
+    std::optional<std::int32_t> maxCondition;  // ARMO
 };
 
 struct StackExtraEntry {
     std::optional<std::string> displayText;
     std::optional<std::int32_t> charge;
     std::optional<float> condition;
+    std::optional<std::int32_t> value;
     std::optional<InstanceEntry> instance;
 };
 
+// The game's list functions are handed the stack, not its extra-data list: the stack's own
+// damage and resistances belong to the stack.
 struct StackEntry {
     std::int32_t count = 1;
-    std::uint16_t flags = 0;                   // the equipped bits among the others
-    std::optional<StackExtraEntry> extraData;  // none: no extra-data list
+    std::uint16_t flags = 0;                                     // the equipped bits among others
+    std::optional<std::vector<host::DamageAmount>> damage;       // WEAP
+    std::optional<std::vector<host::DamageAmount>> resistances;  // ARMO
+    std::optional<StackExtraEntry> extraData;                    // none: no extra-data list
 };
 
 struct InventoryEntry {

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <type_traits>
 
+#include "game_numbers.h"
 #include "stop.h"
 #include "world/world_form_kinds.h"
 #include "world/world_host_functions.h"
@@ -16,6 +17,9 @@
 #include "world/world_vtables.h"
 
 namespace sim {
+
+using namespace game_numbers;
+
 namespace {
 
 World* g_current = nullptr;
@@ -26,9 +30,9 @@ constexpr std::uint32_t kFirstHandle = 0x00100001;
 static_assert(std::extent_v<decltype(host::DataHandlerFiles_1_9_4::loaded)> ==
               World::kMaxRegularFiles);
 // The game puts a light file's form-ID byte on its record.
-constexpr auto kLightFileCompileIndex = static_cast<std::uint8_t>(host::form_id::kLightFile);
+constexpr auto kLightFileCompileIndex = static_cast<std::uint8_t>(form_id::kLightFile);
 // Our reading: a file the game did not load gets the compile index of forms it made at run time.
-constexpr auto kInactiveFileCompileIndex = static_cast<std::uint8_t>(host::form_id::kMadeAtRunTime);
+constexpr auto kInactiveFileCompileIndex = static_cast<std::uint8_t>(form_id::kMadeAtRunTime);
 // What a per-thread copy's own bytes differ by from its parent's.
 constexpr std::uint8_t kThreadCopyPadding = 0xA5;
 constexpr std::uint64_t kThreadCopyTimestamp = 0x01D9A5A5'5A5A0000;
@@ -81,7 +85,7 @@ bool FileNameLess(std::string_view a, std::string_view b) {
 
 const char* PooledStringText(host::PooledString string) {
     const host::PooledStringEntry* entry = string.entry;
-    while (entry != nullptr && (entry->state & host::PooledStringEntry::kLinkFlag) != 0) {
+    while (entry != nullptr && (entry->state & pooled_string::kLinkFlag) != 0) {
         entry = entry->link;
     }
     return entry != nullptr ? entry->Characters() : "";
@@ -106,15 +110,15 @@ World::World(HostImage& image, WorldArena* arena)
     } else {
         dataHandler_ = Allocate<host::DataHandler_1_9_4>();
     }
-    health_ = MakeForm(host::FormType::ActorValue, kHealthFormId);
+    health_ = MakeForm(form_type::kActorValue, kHealthFormId);
     SetFullName(health_, "Health");
     wellKnownActorValues_ = Allocate(kWellKnownActorValuesSize);
     std::memcpy(static_cast<std::byte*>(wellKnownActorValues_) + kWellKnownHealthAt, &health_,
                 sizeof health_);
     chargedAmmoKeyword_ =
-        reinterpret_cast<host::Keyword*>(MakeForm(host::FormType::Keyword, kChargedAmmoKeywordId));
-    conditionArmorKeyword_ = reinterpret_cast<host::Keyword*>(
-        MakeForm(host::FormType::Keyword, kConditionArmorKeywordId));
+        reinterpret_cast<host::Keyword*>(MakeForm(form_type::kKeyword, kChargedAmmoKeywordId));
+    conditionArmorKeyword_ =
+        reinterpret_cast<host::Keyword*>(MakeForm(form_type::kKeyword, kConditionArmorKeywordId));
     MakeCamera();
     g_current = this;
     SetDestroyWitness(this);
@@ -314,7 +318,7 @@ host::PooledString World::MakeLinkedString(std::string_view text, int links) {
     host::PooledString string = MakeString(text);
     for (int index = 0; index < links; ++index) {
         auto* link = Allocate<host::PooledStringEntry>();
-        link->state = 1 | host::PooledStringEntry::kLinkFlag;
+        link->state = 1 | pooled_string::kLinkFlag;
         link->link = string.entry;
         string.entry = link;
     }
@@ -345,7 +349,7 @@ host::Form* World::MakeForm(host::FormType type, std::uint32_t formId, std::size
 }
 
 host::Form* World::AddForm(host::FormType type, std::uint32_t formId) {
-    if (type == host::FormType::Reference || type == host::FormType::Actor) {
+    if (type == form_type::kReference || type == form_type::kActor) {
         StopSimulation("world",
                        "form %08X: references and actors come from AddReference and AddActor",
                        formId);
@@ -357,7 +361,7 @@ host::Form* World::AddForm(host::FormType type, std::uint32_t formId) {
 }
 
 host::Npc* World::AddNpc(std::uint32_t formId, std::string_view name) {
-    auto* npc = reinterpret_cast<host::Npc*>(MakeForm(host::FormType::Npc, formId));
+    auto* npc = reinterpret_cast<host::Npc*>(MakeForm(form_type::kNpc, formId));
     if (!name.empty()) {
         SetFullName(&npc->form, name);
     }
@@ -366,7 +370,7 @@ host::Npc* World::AddNpc(std::uint32_t formId, std::string_view name) {
 
 host::Reference* World::MakeReference(host::FormType type, std::uint32_t formId, host::Form* base) {
     // The player is laid out as the player character, whose memory runs on past the actor's.
-    const bool player = type == host::FormType::Actor && formId == kPlayerFormId;
+    const bool player = type == form_type::kActor && formId == kPlayerFormId;
     auto* reference = reinterpret_cast<host::Reference*>(
         MakeForm(type, formId, player ? sizeof(host::PlayerCharacter) : FormAllocationSize(type)));
     reference->handlePart = TableAddress(HandlePartVtable());
@@ -382,12 +386,12 @@ host::Reference* World::MakeReference(host::FormType type, std::uint32_t formId,
 }
 
 host::Reference* World::AddReference(std::uint32_t formId, host::Form* base) {
-    return MakeReference(host::FormType::Reference, formId, base);
+    return MakeReference(form_type::kReference, formId, base);
 }
 
 host::Actor* World::AddActor(std::uint32_t formId, host::Npc* base) {
     auto* actor = reinterpret_cast<host::Actor*>(
-        MakeReference(host::FormType::Actor, formId, base != nullptr ? &base->form : nullptr));
+        MakeReference(form_type::kActor, formId, base != nullptr ? &base->form : nullptr));
     actor->magicTargetPart = TableAddress(MagicTargetVtable());
     return actor;
 }
@@ -465,7 +469,7 @@ void World::SetFiles(host::Form* form, const std::vector<host::FileRecord*>& fil
 
 host::ExtraDataList* World::NewExtraDataList() {
     auto* list = Allocate<host::ExtraDataList>();
-    list->presence = Allocate<std::uint8_t>(host::kExtraPresenceBytes);
+    list->presence = Allocate<std::uint8_t>(extra_type::kPresenceBytes);
     list->tail = &list->head;
     extraDataLists_.insert(list);
     return list;
@@ -512,7 +516,7 @@ host::ExtraDataItem* World::FindOrAddExtraInList(host::ExtraDataList* list, host
 
 host::ExtraLeveledCreature* World::SetLeveledBase(host::Reference* reference, host::Npc* base) {
     auto* leveled = reinterpret_cast<host::ExtraLeveledCreature*>(FindOrAddExtra(
-        reference, host::ExtraType::LeveledCreature, sizeof(host::ExtraLeveledCreature)));
+        reference, extra_type::kLeveledCreature, sizeof(host::ExtraLeveledCreature)));
     leveled->originalBase = base;
     return leveled;
 }
@@ -523,7 +527,7 @@ host::ExtraTextDisplay* World::SetDisplayText(host::Reference* reference, std::s
 
 host::ExtraTextDisplay* World::SetDisplayText(host::Reference* reference, host::PooledString text) {
     auto* display = reinterpret_cast<host::ExtraTextDisplay*>(
-        FindOrAddExtra(reference, host::ExtraType::TextDisplay, sizeof(host::ExtraTextDisplay)));
+        FindOrAddExtra(reference, extra_type::kTextDisplay, sizeof(host::ExtraTextDisplay)));
     display->name = text;
     display->customNameLength = static_cast<std::uint16_t>(std::strlen(PooledStringText(text)));
     return display;
@@ -605,11 +609,11 @@ void World::CheckKind(const void* object, host::FormType kind, const char* what)
 
 bool World::IsReference(const void* object) const {
     const std::optional<host::FormType> kind = KindOf(object);
-    return kind == host::FormType::Reference || kind == host::FormType::Actor;
+    return kind == form_type::kReference || kind == form_type::kActor;
 }
 
 void World::SetActorLevel(host::Actor* actor, std::uint16_t level) {
-    CheckKind(actor, host::FormType::Actor, "an actor");
+    CheckKind(actor, form_type::kActor, "an actor");
     StateOf(&actor->reference).level = level;
 }
 
@@ -618,8 +622,8 @@ std::uint16_t World::ActorLevelOf(const host::Actor* actor) const {
 }
 
 void World::SetActorValue(host::Actor* actor, host::Form* actorValue, float current) {
-    CheckKind(actor, host::FormType::Actor, "an actor");
-    CheckKind(actorValue, host::FormType::ActorValue, "an actor-value form");
+    CheckKind(actor, form_type::kActor, "an actor");
+    CheckKind(actorValue, form_type::kActorValue, "an actor-value form");
     StateOf(&actor->reference).actorValues[actorValue] = current;
 }
 
@@ -632,21 +636,21 @@ float World::CurrentActorValue(const host::Reference* reference,
 
 void World::SetCurrentLocation(host::Reference* reference, host::Location* location) {
     if (location != nullptr) {
-        CheckKind(location, host::FormType::Location, "a location");
+        CheckKind(location, form_type::kLocation, "a location");
     }
     StateOf(reference).location = location;
 }
 
 void World::SetWorldspace(host::Reference* reference, host::Worldspace* worldspace) {
     if (worldspace != nullptr) {
-        CheckKind(worldspace, host::FormType::Worldspace, "a worldspace");
+        CheckKind(worldspace, form_type::kWorldspace, "a worldspace");
     }
     StateOf(reference).worldspace = worldspace;
 }
 
 void World::SetEncounterZone(host::Reference* reference, host::EncounterZone* zone) {
     if (zone != nullptr) {
-        CheckKind(zone, host::FormType::EncounterZone, "an encounter zone");
+        CheckKind(zone, form_type::kEncounterZone, "an encounter zone");
     }
     StateOf(reference).encounterZone = zone;
 }

@@ -287,6 +287,13 @@ public:
     // if needed); 0 until set.
     void SetStackCharge(host::InventoryStack* stack, std::int32_t charge);
     void SetStackCondition(host::InventoryStack* stack, float condition);
+    // What the stack gives in place of its item's own: the value the game's value function
+    // gives for the stack's extra-data list (made if needed), and the damage and resistance
+    // lists its list functions build for the stack.
+    void SetStackValue(host::InventoryStack* stack, std::int32_t value);
+    void SetStackDamageList(host::InventoryStack* stack, std::vector<host::DamageAmount> amounts);
+    void SetStackResistanceList(host::InventoryStack* stack,
+                                std::vector<host::DamageAmount> amounts);
 
     // Instance data laid out for the kind (Weapon and Armor have their own layouts; any other
     // kind gets the bare header), starting with `count` holds on it.
@@ -323,16 +330,19 @@ public:
     // number into a speed gives 0.70, 0.85, 1.00, 1.15, 1.30 for the numbers 0 to 4 and stops
     // the process for any other.
     void SetMeleeSpeed(host::Form* weapon, std::int32_t number);
-    // The damage and resistance lists the game builds for an item, in the game's order (by the
-    // entry's item form; empty until set).
+    // The damage and resistance lists the game builds for an item, in the game's order, for a
+    // stack without lists of its own (empty until set).
     void SetDamageList(host::Form* item, std::vector<host::DamageAmount> amounts);
     void SetResistanceList(host::Form* item, std::vector<host::DamageAmount> amounts);
     // Storage the game's list functions handed out, and how much of it is not freed yet.
     int HostArraysHandedOut() const;
     int LiveHostArrays() const;
-    // The maximum condition of an armour (0 until set).
+    // The maximum condition of an armour (0 until set), and with this armour instance data (the
+    // armour's own until set).
     void SetMaxCondition(host::Form* armor, std::int32_t condition);
-    // The value of an item (0 until set).
+    void SetInstanceMaxCondition(const host::InstanceData* instance, std::int32_t condition);
+    // The value of an item, for no extra-data list or one without a value of its own (0 until
+    // set).
     void SetItemValue(host::Form* item, std::int32_t value);
     // The base weight of an item with no instance data, and with this instance data (the item's
     // own base weight until set); 0 until set.

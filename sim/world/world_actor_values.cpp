@@ -4,12 +4,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "game_numbers.h"
 #include "host/calling_convention.h"
 #include "stop.h"
 #include "world/world.h"
 #include "world/world_host_functions.h"
 
 namespace sim {
+
+using namespace game_numbers;
+
 namespace {
 
 // The buffer of a game that gives every actor-value name in the same place.
@@ -21,7 +25,7 @@ const char* HOSTCALL ActorValueDisplayName(const host::ActorValueInfo* actorValu
     if (world == nullptr) {
         StopSimulation("game", "ActorValueDisplayName ran with no world");
     }
-    if (world->KindOf(actorValue) != host::FormType::ActorValue) {
+    if (world->KindOf(actorValue) != form_type::kActorValue) {
         StopSimulation("game", "ActorValueDisplayName: %p is not an actor-value form of the world",
                        static_cast<const void*>(actorValue));
     }
@@ -38,7 +42,7 @@ void InstallActorValueHostFunctions(HostImage& image) {
 host::ActorValueInfo* World::AddActorValue(std::uint32_t formId, host::ActorValueKind kind,
                                            std::string_view name) {
     auto* actorValue =
-        reinterpret_cast<host::ActorValueInfo*>(AddForm(host::FormType::ActorValue, formId));
+        reinterpret_cast<host::ActorValueInfo*>(AddForm(form_type::kActorValue, formId));
     actorValue->kind = kind;
     if (!name.empty()) {
         SetFullName(&actorValue->form, name);
@@ -47,7 +51,7 @@ host::ActorValueInfo* World::AddActorValue(std::uint32_t formId, host::ActorValu
 }
 
 void World::SetStoredName(host::ActorValueInfo* actorValue, std::string_view name) {
-    CheckKind(actorValue, host::FormType::ActorValue, "an actor-value form");
+    CheckKind(actorValue, form_type::kActorValue, "an actor-value form");
     auto* text = static_cast<char*>(Arena().Allocate(name.size() + 1));
     std::memcpy(text, name.data(), name.size());
     actorValue->storedName = text;
@@ -74,7 +78,7 @@ void World::GiveActorValueNamesInOneBuffer() {
 
 // The game's array grows as the game's does: into a larger block, the old one left behind.
 void World::AddStoredActorValue(host::Actor* actor, std::uint32_t formId, float value) {
-    CheckKind(actor, host::FormType::Actor, "an actor");
+    CheckKind(actor, form_type::kActor, "an actor");
     host::HostArray<host::StoredActorValue>& values = actor->actorValues;
     if (values.count == values.capacity) {
         const std::uint32_t capacity = values.capacity == 0 ? 4 : values.capacity * 2;

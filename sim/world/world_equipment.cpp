@@ -4,18 +4,20 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game_numbers.h"
 #include "host/layouts/camera.h"
 #include "host/layouts/references.h"
 #include "stop.h"
 #include "world/world.h"
 
 namespace sim {
+
+using namespace game_numbers;
+
 namespace {
 
-// The game's own numbering of the camera's states: the table's index is the state's id.
+// The camera's states: the table's index is the state's id.
 constexpr std::size_t kCameraStates = 13;
-constexpr std::size_t kFirstPersonState = 0;
-constexpr std::size_t kThirdPersonState = 7;
 // What the equipment slots hold, by the game's count.
 constexpr std::size_t kEquipmentSlots = 44;
 
@@ -37,17 +39,17 @@ void World::SetCameraView(CameraView view) {
             image_.SetGlobal<host::PlayerCamera*>(image_.Column().PlayerCameraGlobal, nullptr);
             return;
         case CameraView::FirstPerson:
-            camera_->currentState = camera_->states[kFirstPersonState];
+            camera_->currentState = camera_->states[camera_state::kFirstPerson];
             break;
         case CameraView::ThirdPerson:
-            camera_->currentState = camera_->states[kThirdPersonState];
+            camera_->currentState = camera_->states[camera_state::kThirdPerson];
             break;
     }
     image_.SetGlobal<host::PlayerCamera*>(image_.Column().PlayerCameraGlobal, camera_);
 }
 
 host::EquipmentData* World::MakeEquipment(host::Actor* actor) {
-    CheckKind(actor, host::FormType::Actor, "an actor");
+    CheckKind(actor, form_type::kActor, "an actor");
     if (actor->equipment == nullptr) {
         actor->equipment = Allocate<host::EquipmentData>();
         equipmentData_.insert(actor->equipment);
@@ -56,7 +58,7 @@ host::EquipmentData* World::MakeEquipment(host::Actor* actor) {
 }
 
 host::EquipmentData* World::MakeFirstPersonEquipment(host::Actor* player) {
-    CheckKind(player, host::FormType::Actor, "an actor");
+    CheckKind(player, form_type::kActor, "an actor");
     if (player->reference.form.formId != kPlayerFormId) {
         StopSimulation("world",
                        "actor %08X: only the player (%08X) has first-person equipment data",

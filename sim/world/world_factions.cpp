@@ -4,17 +4,15 @@
 #include <cstdint>
 #include <cstring>
 
+#include "game_numbers.h"
 #include "stop.h"
 #include "world/world.h"
 
 namespace sim {
-namespace {
 
-// The faction flag of a vendor: our own choice, as nothing known names the bits; the plugin
-// must agree.
-constexpr std::uint32_t kVendorFlag = 0x4000;
-// The extra-data type of a reference's faction changes.
-constexpr auto kFactionChangesType = static_cast<host::ExtraType>(0x5B);
+using namespace game_numbers;
+
+namespace {
 
 // The game's array grows as the game's does: into a larger block, the old one left behind.
 void AppendPair(WorldArena& arena, host::HostArray<host::FactionRank>& pairs,
@@ -37,7 +35,7 @@ void AppendPair(WorldArena& arena, host::HostArray<host::FactionRank>& pairs,
 }  // namespace
 
 host::Faction* World::AddFaction(std::uint32_t formId, std::string_view name) {
-    auto* faction = reinterpret_cast<host::Faction*>(AddForm(host::FormType::Faction, formId));
+    auto* faction = reinterpret_cast<host::Faction*>(AddForm(form_type::kFaction, formId));
     if (!name.empty()) {
         SetFullName(&faction->form, name);
     }
@@ -45,14 +43,15 @@ host::Faction* World::AddFaction(std::uint32_t formId, std::string_view name) {
 }
 
 void World::SetVendor(host::Faction* faction, bool vendor) {
-    CheckKind(faction, host::FormType::Faction, "a faction");
-    faction->flags = vendor ? faction->flags | kVendorFlag : faction->flags & ~kVendorFlag;
+    CheckKind(faction, form_type::kFaction, "a faction");
+    faction->flags =
+        vendor ? faction->flags | faction_flags::kVendor : faction->flags & ~faction_flags::kVendor;
 }
 
 void World::AddBaseFaction(host::Npc* npc, host::Faction* faction, std::int8_t rank) {
-    CheckKind(npc, host::FormType::Npc, "an actor base");
+    CheckKind(npc, form_type::kNpc, "an actor base");
     if (faction != nullptr) {
-        CheckKind(faction, host::FormType::Faction, "a faction");
+        CheckKind(faction, form_type::kFaction, "a faction");
     }
     AppendPair(arena_, npc->baseData.factions, faction, rank);
 }
@@ -64,10 +63,10 @@ host::ExtraFactionChanges* World::AddFactionChange(host::Reference* reference,
                        static_cast<const void*>(reference));
     }
     if (faction != nullptr) {
-        CheckKind(faction, host::FormType::Faction, "a faction");
+        CheckKind(faction, form_type::kFaction, "a faction");
     }
     auto* changes = reinterpret_cast<host::ExtraFactionChanges*>(
-        FindOrAddExtra(reference, kFactionChangesType, sizeof(host::ExtraFactionChanges)));
+        FindOrAddExtra(reference, extra_type::kFactionChanges, sizeof(host::ExtraFactionChanges)));
     AppendPair(arena_, changes->changes, faction, rank);
     return changes;
 }

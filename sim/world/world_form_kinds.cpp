@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <array>
 
+#include "game_numbers.h"
 #include "host/layouts/files.h"
 #include "host/layouts/references.h"
 
 namespace sim {
+
+using namespace game_numbers;
+
 namespace {
 
 // The game's record signatures, ten to a line, indexed by form type.
@@ -88,13 +92,12 @@ bool IsKnownFormType(std::uint32_t type) {
 }
 
 bool IsMagicItemType(host::FormType type) {
-    using host::FormType;
     switch (type) {
-        case FormType::Enchantment:
-        case FormType::Spell:
-        case FormType::Scroll:
-        case FormType::Ingredient:
-        case FormType::Potion:
+        case form_type::kEnchantment:
+        case form_type::kSpell:
+        case form_type::kScroll:
+        case form_type::kIngredient:
+        case form_type::kPotion:
             return true;
         default:
             return false;
@@ -103,34 +106,33 @@ bool IsMagicItemType(host::FormType type) {
 
 std::optional<std::size_t> FullNameOffset(host::FormType type) {
     namespace at = host::full_name_at;
-    using host::FormType;
     if (IsMagicItemType(type)) {
         return at::kMagicItem;
     }
     switch (type) {
-        case FormType::Npc:
+        case form_type::kNpc:
             return at::kNpc;
-        case FormType::Race:
+        case form_type::kRace:
             return at::kRace;
-        case FormType::Cell:
+        case form_type::kCell:
             return at::kCell;
-        case FormType::Location:
+        case form_type::kLocation:
             return at::kLocation;
-        case FormType::Worldspace:
+        case form_type::kWorldspace:
             return at::kWorldspace;
-        case FormType::Perk:
+        case form_type::kPerk:
             return at::kPerk;
-        case FormType::Faction:
+        case form_type::kFaction:
             return at::kFaction;
-        case FormType::MagicEffect:
+        case form_type::kMagicEffect:
             return at::kMagicEffect;
-        case FormType::Weapon:
+        case form_type::kWeapon:
             return at::kWeapon;
-        case FormType::Armor:
+        case form_type::kArmor:
             return at::kArmor;
-        case FormType::Ammunition:
+        case form_type::kAmmunition:
             return at::kAmmunition;
-        case FormType::ActorValue:  // the layout puts its name at 0x28
+        case form_type::kActorValue:  // the layout puts its name at 0x28
             return offsetof(host::ActorValueInfo, fullName) - host::kFullNameInComponent;
         default:
             break;
@@ -145,50 +147,49 @@ std::optional<std::size_t> FullNameOffset(host::FormType type) {
 }
 
 std::size_t FormAllocationSize(host::FormType type) {
-    using host::FormType;
     std::size_t declared = 0;
     switch (type) {
-        case FormType::Reference:
+        case form_type::kReference:
             return sizeof(host::Reference);
-        case FormType::Actor:
+        case form_type::kActor:
             return sizeof(host::Actor);
-        case FormType::Npc:
+        case form_type::kNpc:
             declared = sizeof(host::Npc);
             break;
-        case FormType::Weapon:
+        case form_type::kWeapon:
             declared = sizeof(host::Weapon);
             break;
-        case FormType::Armor:
+        case form_type::kArmor:
             declared = sizeof(host::Armor);
             break;
-        case FormType::Ammunition:
+        case form_type::kAmmunition:
             declared = sizeof(host::Ammunition);
             break;
-        case FormType::MagicEffect:
+        case form_type::kMagicEffect:
             declared = sizeof(host::MagicEffect);
             break;
-        case FormType::Spell:
+        case form_type::kSpell:
             declared = sizeof(host::Spell);
             break;
-        case FormType::Faction:
+        case form_type::kFaction:
             declared = sizeof(host::Faction);
             break;
-        case FormType::Race:
+        case form_type::kRace:
             declared = sizeof(host::Race);
             break;
-        case FormType::Cell:
+        case form_type::kCell:
             declared = sizeof(host::Cell);
             break;
-        case FormType::Worldspace:
+        case form_type::kWorldspace:
             declared = sizeof(host::Worldspace);
             break;
-        case FormType::EncounterZone:
+        case form_type::kEncounterZone:
             declared = sizeof(host::EncounterZone);
             break;
-        case FormType::Location:
+        case form_type::kLocation:
             declared = sizeof(host::Location);
             break;
-        case FormType::ActorValue:
+        case form_type::kActorValue:
             declared = sizeof(host::ActorValueInfo);
             break;
         default:

@@ -11,12 +11,16 @@
 #include <utility>
 #include <vector>
 
+#include "game_numbers.h"
 #include "host/layouts/actor_data.h"
 #include "host/layouts/magic.h"
 #include "host/layouts/places.h"
 #include "world/scenario_items.h"
 
 namespace sim {
+
+using namespace game_numbers;
+
 namespace {
 
 using host::FormType;
@@ -32,14 +36,14 @@ using scenario_reading::StackExtraEntry;
 constexpr std::size_t kLongestName = 700;
 constexpr std::size_t kLongestFileName = 259;
 constexpr std::uint32_t kActionPointsFormId = 0x000002D5;
-constexpr std::uint16_t kInactiveEffect = 0x8000;
 
 // Plain kinds a reference's base or an equipped item may be besides the described ones.
-constexpr FormType kPlainKinds[] = {FormType::Activator, FormType::Container, FormType::Door,
-                                    FormType::Static,    FormType::MiscItem,  FormType::Keyword,
-                                    FormType::ObjectMod, FormType::Ingredient};
-constexpr FormType kMagicItemKinds[] = {FormType::Spell, FormType::Enchantment, FormType::Potion,
-                                        FormType::Scroll, FormType::Ingredient};
+constexpr FormType kPlainKinds[] = {
+    form_type::kActivator, form_type::kContainer, form_type::kDoor,      form_type::kStatic,
+    form_type::kMiscItem,  form_type::kKeyword,   form_type::kObjectMod, form_type::kIngredient};
+constexpr FormType kMagicItemKinds[] = {form_type::kSpell, form_type::kEnchantment,
+                                        form_type::kPotion, form_type::kScroll,
+                                        form_type::kIngredient};
 
 class Generator {
 public:
@@ -146,17 +150,17 @@ private:
             if (range < 6) {
                 const std::size_t files = world_.LoadedSlots(FileKind::Regular) + 2;
                 formId = static_cast<std::uint32_t>(Below(std::min<std::size_t>(files, 0xFE)))
-                             << host::form_id::kLoadOrderShift |
+                             << form_id::kLoadOrderShift |
                          static_cast<std::uint32_t>(Below(0x1000000));
             } else if (range < 8) {
                 const std::size_t files = world_.LoadedSlots(FileKind::Light) + 2;
                 const auto light =
-                    static_cast<std::uint32_t>(Below(files)) & host::form_id::kLightIndexMask;
-                formId = host::form_id::kLightFile << host::form_id::kLoadOrderShift |
-                         light << host::form_id::kLightIndexShift |
+                    static_cast<std::uint32_t>(Below(files)) & form_id::kLightIndexMask;
+                formId = form_id::kLightFile << form_id::kLoadOrderShift |
+                         light << form_id::kLightIndexShift |
                          static_cast<std::uint32_t>(Below(0x1000));
             } else {
-                formId = host::form_id::kMadeAtRunTime << host::form_id::kLoadOrderShift |
+                formId = form_id::kMadeAtRunTime << form_id::kLoadOrderShift |
                          static_cast<std::uint32_t>(Below(0x1000000));
             }
             if (formId != 0 && formId != World::kPlayerFormId && formId != kActionPointsFormId &&
@@ -246,25 +250,25 @@ private:
 
     void AddPlaces() {
         for (std::size_t i = Below(3); i > 0; --i) {
-            auto* worldspace = reinterpret_cast<host::Worldspace*>(NewForm(FormType::Worldspace));
+            auto* worldspace = reinterpret_cast<host::Worldspace*>(NewForm(form_type::kWorldspace));
             MaybeName(&worldspace->form);
             worldspaces_.push_back(worldspace);
         }
         for (std::size_t i = Below(4); i > 0; --i) {
-            auto* cell = reinterpret_cast<host::Cell*>(NewForm(FormType::Cell));
+            auto* cell = reinterpret_cast<host::Cell*>(NewForm(form_type::kCell));
             MaybeName(&cell->form);
             cell->flags = static_cast<std::uint16_t>(Next());
             cell->worldspace = PickOrNull(worldspaces_, 40);
             cells_.push_back(cell);
         }
         for (std::size_t i = Below(4); i > 0; --i) {
-            auto* location = reinterpret_cast<host::Location*>(NewForm(FormType::Location));
+            auto* location = reinterpret_cast<host::Location*>(NewForm(form_type::kLocation));
             MaybeName(&location->form);
             location->parent = PickOrNull(locations_, 50);  // an earlier one: no cycle
             locations_.push_back(location);
         }
         for (std::size_t i = Below(3); i > 0; --i) {
-            auto* zone = reinterpret_cast<host::EncounterZone*>(NewForm(FormType::EncounterZone));
+            auto* zone = reinterpret_cast<host::EncounterZone*>(NewForm(form_type::kEncounterZone));
             zone->location = PickOrNull(locations_, 30);
             zone->ownerRank = static_cast<std::int8_t>(Next());
             zone->minLevel = static_cast<std::uint8_t>(Next());
@@ -277,7 +281,7 @@ private:
             location->encounterZone = PickOrNull(zones_, 50);
         }
         for (std::size_t i = Below(3); i > 0; --i) {
-            auto* race = reinterpret_cast<host::Race*>(NewForm(FormType::Race));
+            auto* race = reinterpret_cast<host::Race*>(NewForm(form_type::kRace));
             MaybeName(&race->form);
             races_.push_back(race);
         }
@@ -297,7 +301,7 @@ private:
                     kActionPointsFormId, static_cast<host::ActorValueKind>(ActorValueKindNumber()),
                     NameText()));
             } else {
-                world_.AddForm(FormType::Keyword, kActionPointsFormId);
+                world_.AddForm(form_type::kKeyword, kActionPointsFormId);
             }
         }
         for (std::size_t i = Below(8); i > 0; --i) {
@@ -332,7 +336,7 @@ private:
 
     void AddMagic() {
         for (std::size_t i = Below(5); i > 0; --i) {
-            auto* effect = reinterpret_cast<host::MagicEffect*>(NewForm(FormType::MagicEffect));
+            auto* effect = reinterpret_cast<host::MagicEffect*>(NewForm(form_type::kMagicEffect));
             MaybeName(&effect->form);
             effect->effectFlags = static_cast<std::uint32_t>(Next());
             effect->primaryActorValue = PickOrNull(actorValues_, 30);
@@ -368,19 +372,19 @@ private:
     void AddItems() {
         keywords_ = {world_.ChargedAmmoKeyword(), world_.ConditionArmorKeyword()};
         for (std::size_t i = Below(3); i > 0; --i) {
-            keywords_.push_back(reinterpret_cast<host::Keyword*>(NewForm(FormType::Keyword)));
+            keywords_.push_back(reinterpret_cast<host::Keyword*>(NewForm(form_type::kKeyword)));
         }
         for (std::size_t i = Below(3); i > 0; --i) {
-            ammo_.push_back(NewItem(FormType::Ammunition));
+            ammo_.push_back(NewItem(form_type::kAmmunition));
         }
         for (std::size_t i = Below(4); i > 0; --i) {
-            weapons_.push_back(NewItem(FormType::Weapon));
+            weapons_.push_back(NewItem(form_type::kWeapon));
         }
         for (std::size_t i = Below(4); i > 0; --i) {
-            items_.push_back(NewItem(FormType::Armor));
+            items_.push_back(NewItem(form_type::kArmor));
         }
         for (std::size_t i = Below(3); i > 0; --i) {
-            items_.push_back(NewItem(Chance(50) ? FormType::ArmorAddon : FormType::MiscItem));
+            items_.push_back(NewItem(Chance(50) ? form_type::kArmorAddon : form_type::kMiscItem));
         }
         items_.insert(items_.end(), ammo_.begin(), ammo_.end());
         items_.insert(items_.end(), weapons_.begin(), weapons_.end());
@@ -394,14 +398,14 @@ private:
             entry.value = static_cast<std::int32_t>(Next());
         }
         entry.weight = MaybeNumber();
-        const bool keyworded =
-            type == FormType::Weapon || type == FormType::Armor || type == FormType::Ammunition;
+        const bool keyworded = type == form_type::kWeapon || type == form_type::kArmor ||
+                               type == form_type::kAmmunition;
         if (keyworded) {
             for (std::size_t i = Below(3); i > 0; --i) {
                 entry.keywords.push_back(keywords_[Below(keywords_.size())]->form.formId);
             }
         }
-        if (type == FormType::Weapon) {
+        if (type == form_type::kWeapon) {
             entry.weaponType = WeaponTypeNumber();
             if (!ammo_.empty() && Chance(60)) {
                 entry.ammo = ammo_[Below(ammo_.size())]->formId;
@@ -416,7 +420,7 @@ private:
                 entry.damage = DamageList();
             }
         }
-        if (type == FormType::Armor) {
+        if (type == form_type::kArmor) {
             if (Chance(70)) {
                 entry.resistances = DamageList();
             }
@@ -425,7 +429,7 @@ private:
             }
         }
         entry.noOwnInstanceData =
-            (type == FormType::Weapon || type == FormType::Armor) && Chance(15);
+            (type == form_type::kWeapon || type == form_type::kArmor) && Chance(15);
         scenario_reading::BuildItemForm(entry, world_, form);
         return form;
     }
@@ -590,7 +594,8 @@ private:
             effect->elapsedSeconds = Number();
             effect->duration = Number();
             effect->magnitude = Number();
-            effect->flags = static_cast<std::uint32_t>(Next()) | (Chance(30) ? kInactiveEffect : 0);
+            effect->flags = static_cast<std::uint32_t>(Next()) |
+                            (Chance(30) ? active_effect_flags::kInactive : 0);
         }
     }
 
@@ -643,6 +648,13 @@ private:
         stack.count =
             Chance(80) ? static_cast<std::int32_t>(Below(10)) : static_cast<std::int32_t>(Next());
         stack.flags = static_cast<std::uint16_t>(Next());
+        // Stacks of one item that answer apart: their own lists, value and maximum condition.
+        if (kind == form_type::kWeapon && Chance(30)) {
+            stack.damage = DamageList();
+        }
+        if (kind == form_type::kArmor && Chance(30)) {
+            stack.resistances = DamageList();
+        }
         if (Chance(50)) {
             StackExtraEntry extra;
             if (Chance(40)) {
@@ -654,10 +666,16 @@ private:
             if (Chance(30)) {
                 extra.condition = Number();
             }
+            if (Chance(30)) {
+                extra.value = static_cast<std::int32_t>(Next());
+            }
             if (kind && Chance(50)) {
                 InstanceEntry instance;
                 instance.weight = MaybeNumber();
-                if (*kind == FormType::Weapon) {
+                if (*kind == form_type::kArmor && Chance(40)) {
+                    instance.maxCondition = static_cast<std::int32_t>(Next());
+                }
+                if (*kind == form_type::kWeapon) {
                     if (Chance(80)) {
                         instance.weaponType = WeaponTypeNumber();
                     }

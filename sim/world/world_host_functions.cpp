@@ -8,12 +8,16 @@
 #include <cstdlib>
 #include <optional>
 
+#include "game_numbers.h"
 #include "host/calling_convention.h"
 #include "stop.h"
 #include "world/world.h"
 #include "world/world_form_kinds.h"
 
 namespace sim {
+
+using namespace game_numbers;
+
 namespace {
 
 // The classes a type descriptor of the image stands for.
@@ -63,20 +67,19 @@ Descriptor DescriptorAt(const HostImage& image, const void* descriptor) {
 
 // Whether a form of the kind is an object of the descriptor's class.
 bool IsA(host::FormType kind, Descriptor descriptor) {
-    using host::FormType;
     switch (descriptor) {
         case Descriptor::Form:
             return true;
         case Descriptor::Race:
-            return kind == FormType::Race;
+            return kind == form_type::kRace;
         case Descriptor::Worldspace:
-            return kind == FormType::Worldspace;
+            return kind == form_type::kWorldspace;
         case Descriptor::Perk:
-            return kind == FormType::Perk;
+            return kind == form_type::kPerk;
         case Descriptor::Faction:
-            return kind == FormType::Faction;
+            return kind == form_type::kFaction;
         case Descriptor::MagicEffect:
-            return kind == FormType::MagicEffect;
+            return kind == form_type::kMagicEffect;
         case Descriptor::MagicItem:
             return IsMagicItemType(kind);
         case Descriptor::FullName:
@@ -108,7 +111,7 @@ bool HOSTCALL ReferenceFromHandle(const std::uint32_t* handleLocation, host::Ref
 }
 
 // The game reads the presence bits unchecked: a type past them reads beyond the bytes.
-constexpr unsigned kExtraTypesWithPresenceBits = host::kExtraPresenceBytes * 8;
+constexpr unsigned kExtraTypesWithPresenceBits = extra_type::kPresenceBytes * 8;
 
 bool PresenceBitSet(const host::ExtraDataList& list, std::uint8_t type) {
     return (list.presence[type >> 3] & (1u << (type & 7))) != 0;
@@ -125,7 +128,7 @@ host::ExtraDataItem* HOSTCALL FindExtraDataByType(host::ExtraDataList* list, std
     }
     if (type >= kExtraTypesWithPresenceBits) {
         Stop(kRole, "type 0x%02X is past the presence bits (0x%zX bytes)", type,
-             host::kExtraPresenceBytes);
+             extra_type::kPresenceBytes);
     }
     TheWorld().NoteExtraSearch(type);
     if (!PresenceBitSet(*list, type)) {
@@ -195,7 +198,7 @@ host::Form* HOSTCALL FormFromID(std::uint32_t formId) {
 // The game reads the actor's own data: anything but one of its actors would be misread.
 std::uint16_t HOSTCALL ActorLevel(host::Actor* actor) {
     World& world = TheWorld();
-    if (world.KindOf(actor) != host::FormType::Actor) {
+    if (world.KindOf(actor) != form_type::kActor) {
         Stop("ActorLevel", "%p is not an actor of the world", static_cast<void*>(actor));
     }
     return world.ActorLevelOf(actor);

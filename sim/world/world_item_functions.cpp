@@ -14,7 +14,10 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
+#include "game_numbers.h"
 #include "host/calling_convention.h"
 #include "host/layouts/building_blocks.h"
 #include "host/layouts/extra_data.h"
@@ -28,6 +31,9 @@
 #include "world/world_vtables.h"
 
 namespace sim {
+
+using namespace game_numbers;
+
 namespace {
 
 // Runtime 1.9.4's speeds of the melee speed numbers 0 to 4.
@@ -124,7 +130,7 @@ void CheckRecord(const World& world, const char* role, const host::ObjectInstanc
         Stop(role, "the object instance %p holds destroyed instance data",
              static_cast<const void*>(record));
     }
-    CheckFormKind(world, role, record->form, host::FormType::Weapon, "a weapon");
+    CheckFormKind(world, role, record->form, form_type::kWeapon, "a weapon");
 }
 
 host::ExtraDataItem* FindInList(host::ExtraDataList* list, host::ExtraType type) {
@@ -147,7 +153,7 @@ host::InstanceData* HOSTCALL ExtraDataInstance(host::ExtraDataList* list) {
     constexpr const char* kRole = "ExtraDataInstance";
     World& world = ItemCall(kRole);
     CheckList(world, kRole, list);
-    host::ExtraDataItem* item = FindInList(list, host::ExtraType::InstanceData);
+    host::ExtraDataItem* item = FindInList(list, extra_type::kInstanceData);
     return item != nullptr ? reinterpret_cast<host::ExtraInstanceData*>(item)->instance : nullptr;
 }
 
@@ -189,7 +195,7 @@ float HOSTCALL StackCondition(host::ExtraDataList* list, host::Form* armor) {
     constexpr const char* kRole = "StackCondition";
     World& world = ItemCall(kRole);
     CheckList(world, kRole, list);
-    CheckFormKind(world, kRole, armor, host::FormType::Armor, "an armour");
+    CheckFormKind(world, kRole, armor, form_type::kArmor, "an armour");
     return FoundOr(world.Items().stackConditions, list, 0.0f);
 }
 
@@ -197,7 +203,7 @@ float HOSTCALL StackCondition(host::ExtraDataList* list, host::Form* armor) {
 void* HOSTCALL AmmoNamePrelude(host::Form* form) {
     constexpr const char* kRole = "AmmoNamePrelude";
     World& world = ItemCall(kRole);
-    CheckFormKind(world, kRole, form, host::FormType::Ammunition, "an ammunition");
+    CheckFormKind(world, kRole, form, form_type::kAmmunition, "an ammunition");
     world.Items().lastAmmoPrelude = form;
     return form;
 }
@@ -208,7 +214,7 @@ const host::Form* AmmunitionNamedAt(const World& world, const host::PooledString
         offsetof(host::Ammunition, fullName) + offsetof(host::FullNameComponent, name);
     const auto* form =
         reinterpret_cast<const host::Form*>(reinterpret_cast<std::uintptr_t>(location) - kNameAt);
-    return world.KindOf(form) == host::FormType::Ammunition ? form : nullptr;
+    return world.KindOf(form) == form_type::kAmmunition ? form : nullptr;
 }
 
 const char* HOSTCALL HostStringText(const host::PooledString* location) {
@@ -233,7 +239,7 @@ World::WeaponStats StatsOf(const World& world, const host::Form* weapon,
 float HOSTCALL WeaponRangedSpeed(host::Form* weapon, host::InstanceData* instance) {
     constexpr const char* kRole = "WeaponRangedSpeed";
     World& world = ItemCall(kRole);
-    CheckFormKind(world, kRole, weapon, host::FormType::Weapon, "a weapon");
+    CheckFormKind(world, kRole, weapon, form_type::kWeapon, "a weapon");
     CheckInstanceArgument(world, kRole, instance);
     return StatsOf(world, weapon, instance).rangedSpeed;
 }
@@ -249,14 +255,14 @@ float HOSTCALL WeaponAccuracy(const host::ObjectInstance* record, host::Actor* a
     constexpr const char* kRole = "WeaponAccuracy";
     World& world = ItemCall(kRole);
     CheckRecord(world, kRole, record);
-    CheckFormKind(world, kRole, actor, host::FormType::Actor, "an actor");
+    CheckFormKind(world, kRole, actor, form_type::kActor, "an actor");
     return StatsOf(world, record->form, record->instance).accuracy;
 }
 
 std::int32_t HOSTCALL MeleeSpeedNumber(host::Form* weapon) {
     constexpr const char* kRole = "MeleeSpeedNumber";
     World& world = ItemCall(kRole);
-    CheckFormKind(world, kRole, weapon, host::FormType::Weapon, "a weapon");
+    CheckFormKind(world, kRole, weapon, form_type::kWeapon, "a weapon");
     return FoundOr(world.Items().meleeSpeeds, weapon, 0);
 }
 
@@ -313,13 +319,27 @@ void FillList(World& world, const std::vector<host::DamageAmount>& amounts, Dama
     out->count = static_cast<std::uint32_t>(amounts.size());
 }
 
+using Amounts = std::vector<host::DamageAmount>;
+
+// The game builds the list from the stack it is handed: the stack's own, else its item's.
+const Amounts& ListFor(const std::unordered_map<const host::InventoryStack*, Amounts>& stackLists,
+                       const std::unordered_map<const host::Form*, Amounts>& itemLists,
+                       const host::InventoryItem* entry, const host::InventoryStack* stack) {
+    static const Amounts kNone;
+    if (const auto own = stackLists.find(stack); own != stackLists.end()) {
+        return own->second;
+    }
+    const auto found = itemLists.find(entry->object);
+    return found != itemLists.end() ? found->second : kNone;
+}
+
 void HOSTCALL ItemDamageList(const host::InventoryItem* entry, host::InventoryStack* stack,
                              DamageArray* out) {
     constexpr const char* kRole = "ItemDamageList";
     World& world = ItemCall(kRole);
     CheckListArguments(world, kRole, entry, stack, out);
-    static const std::vector<host::DamageAmount> kNone;
-    FillList(world, FoundOr(world.Items().damageLists, entry->object, kNone), out);
+    const WorldItems& items = world.Items();
+    FillList(world, ListFor(items.stackDamageLists, items.damageLists, entry, stack), out);
 }
 
 void HOSTCALL ItemResistanceList(const host::InventoryItem* entry, host::InventoryStack* stack,
@@ -330,8 +350,8 @@ void HOSTCALL ItemResistanceList(const host::InventoryItem* entry, host::Invento
     if (scale != 1.0f) {
         Stop(kRole, "scale %g, not 1.0", static_cast<double>(scale));
     }
-    static const std::vector<host::DamageAmount> kNone;
-    FillList(world, FoundOr(world.Items().resistanceLists, entry->object, kNone), out);
+    const WorldItems& items = world.Items();
+    FillList(world, ListFor(items.stackResistanceLists, items.resistanceLists, entry, stack), out);
 }
 
 void HOSTCALL HostArrayFree(void* array) {
@@ -359,19 +379,23 @@ void HOSTCALL HostArrayFree(void* array) {
 std::int32_t HOSTCALL ArmorMaxCondition(host::Form* armor, host::InstanceData* instance) {
     constexpr const char* kRole = "ArmorMaxCondition";
     World& world = ItemCall(kRole);
-    CheckFormKind(world, kRole, armor, host::FormType::Armor, "an armour");
+    CheckFormKind(world, kRole, armor, form_type::kArmor, "an armour");
     CheckInstanceArgument(world, kRole, instance);
-    return FoundOr(world.Items().maxConditions, armor, 0);
+    // The condition lives in the instance data: the armour's own gives the record's.
+    const std::int32_t own = FoundOr(world.Items().maxConditions, armor, 0);
+    return instance != nullptr ? FoundOr(world.Items().instanceMaxConditions, instance, own) : own;
 }
 
 std::int32_t HOSTCALL ItemValue(host::Form* form, host::ExtraDataList* list) {
     constexpr const char* kRole = "ItemValue";
     World& world = ItemCall(kRole);
     CheckForm(world, kRole, form);
-    if (list != nullptr) {
-        CheckList(world, kRole, list);
+    const std::int32_t own = FoundOr(world.Items().itemValues, form, 0);
+    if (list == nullptr) {
+        return own;
     }
-    return FoundOr(world.Items().itemValues, form, 0);
+    CheckList(world, kRole, list);
+    return FoundOr(world.Items().stackValues, list, own);
 }
 
 float HOSTCALL ItemBaseWeight(host::Form* form, host::InstanceData* instance) {
@@ -398,7 +422,7 @@ float HOSTCALL ActorItemWeight(host::Actor* self, host::Form* item, host::Invent
                                float baseWeight, const void* reserved) {
     constexpr const char* kRole = "actor slot 121 (weight of an item)";
     World& world = ItemCall(kRole);
-    CheckFormKind(world, kRole, self, host::FormType::Actor, "an actor");
+    CheckFormKind(world, kRole, self, form_type::kActor, "an actor");
     CheckForm(world, kRole, item);
     if (!world.Items().stacks.contains(stack)) {
         Stop(kRole, "%p is not an inventory stack of the world", static_cast<void*>(stack));
@@ -409,9 +433,6 @@ float HOSTCALL ActorItemWeight(host::Actor* self, host::Form* item, host::Invent
     return baseWeight * FoundOr(world.Items().carriedWeightFactors, self, 1.0f);
 }
 
-// What the game's callers pass to have the instance data freed as well.
-constexpr std::uint32_t kDestroyAndFree = 1;
-
 // The memory stays: the world owns it, and a test can still read the instance data.
 void* HOSTCALL DestroyInstanceData(host::InstanceData* self, std::uint32_t flags) {
     constexpr const char* kRole = "instance data slot 0 (destroy)";
@@ -420,7 +441,7 @@ void* HOSTCALL DestroyInstanceData(host::InstanceData* self, std::uint32_t flags
     if (found == world.Items().instances.end()) {
         Stop(kRole, "%p is not instance data of the world", static_cast<void*>(self));
     }
-    if (flags != kDestroyAndFree) {
+    if (flags != instance_data::kDestroyAndFree) {
         Stop(kRole, "flags %u, not 1", flags);
     }
     if (found->second.destroyCalls != 0) {
@@ -441,7 +462,7 @@ bool HOSTCALL KeywordInterfaceHasKeyword(void* part, const host::Keyword* keywor
     if (!world.Items().keywordParts.contains(part)) {
         Stop(kRole, "%p is not the keyword-interface part of an item's keyword component", part);
     }
-    CheckFormKind(world, kRole, keyword, host::FormType::Keyword, "a keyword");
+    CheckFormKind(world, kRole, keyword, form_type::kKeyword, "a keyword");
     CheckInstanceArgument(world, kRole, instance);
     const auto* keywords = reinterpret_cast<const host::KeywordComponent*>(
         static_cast<std::byte*>(part) - offsetof(host::KeywordComponent, keywordInterface));

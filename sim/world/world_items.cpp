@@ -9,12 +9,16 @@
 #include <cstring>
 #include <utility>
 
+#include "game_numbers.h"
 #include "spin_lock.h"
 #include "stop.h"
 #include "world/world.h"
 #include "world/world_vtables.h"
 
 namespace sim {
+
+using namespace game_numbers;
+
 namespace {
 
 // The game's growable arrays start this small and double.
@@ -32,11 +36,11 @@ void CheckWorldForm(const World& world, const void* form) {
 
 host::KeywordComponent* KeywordsOf(host::Form* item) {
     switch (item->formType) {
-        case host::FormType::Weapon:
+        case form_type::kWeapon:
             return &reinterpret_cast<host::Weapon*>(item)->keywords;
-        case host::FormType::Armor:
+        case form_type::kArmor:
             return &reinterpret_cast<host::Armor*>(item)->keywords;
-        case host::FormType::Ammunition:
+        case form_type::kAmmunition:
             return &reinterpret_cast<host::Ammunition*>(item)->keywords;
         default:
             return nullptr;
@@ -45,9 +49,9 @@ host::KeywordComponent* KeywordsOf(host::Form* item) {
 
 std::size_t InstanceDataSize(host::FormType kind) {
     switch (kind) {
-        case host::FormType::Weapon:
+        case form_type::kWeapon:
             return sizeof(host::WeaponInstanceData);
-        case host::FormType::Armor:
+        case form_type::kArmor:
             return sizeof(host::ArmorInstanceData);
         default:
             return sizeof(host::InstanceData);
@@ -60,9 +64,9 @@ std::size_t InstanceDataSize(host::FormType kind) {
 // armour and ammunition carry a keyword component whose interface part the game calls.
 void World::SetUpItemForm(host::Form* form) {
     host::InstanceData* own = nullptr;
-    if (form->formType == host::FormType::Weapon) {
+    if (form->formType == form_type::kWeapon) {
         own = &reinterpret_cast<host::Weapon*>(form)->instance.header;
-    } else if (form->formType == host::FormType::Armor) {
+    } else if (form->formType == form_type::kArmor) {
         own = &reinterpret_cast<host::Armor*>(form)->instance.header;
     }
     if (own != nullptr) {
@@ -158,7 +162,7 @@ host::ExtraDataList* World::MakeStackExtraData(host::InventoryStack* stack) {
 
 void World::SetStackDisplayText(host::InventoryStack* stack, std::string_view text) {
     auto* display = reinterpret_cast<host::ExtraTextDisplay*>(FindOrAddExtraInList(
-        MakeStackExtraData(stack), host::ExtraType::TextDisplay, sizeof(host::ExtraTextDisplay)));
+        MakeStackExtraData(stack), extra_type::kTextDisplay, sizeof(host::ExtraTextDisplay)));
     display->name = MakeString(text);
     display->customNameLength = static_cast<std::uint16_t>(text.size());
 }
@@ -168,7 +172,7 @@ void World::SetStackInstance(host::InventoryStack* stack, host::InstanceData* in
         CheckInstance(instance);
     }
     auto* data = reinterpret_cast<host::ExtraInstanceData*>(FindOrAddExtraInList(
-        MakeStackExtraData(stack), host::ExtraType::InstanceData, sizeof(host::ExtraInstanceData)));
+        MakeStackExtraData(stack), extra_type::kInstanceData, sizeof(host::ExtraInstanceData)));
     const WorldItems::StackPlace& place = items_->stacks.at(stack);
     data->base = place.owner->inventory->items.elements[place.entry].object;
     data->instance = instance;
@@ -180,6 +184,22 @@ void World::SetStackCharge(host::InventoryStack* stack, std::int32_t charge) {
 
 void World::SetStackCondition(host::InventoryStack* stack, float condition) {
     items_->stackConditions[MakeStackExtraData(stack)] = condition;
+}
+
+void World::SetStackValue(host::InventoryStack* stack, std::int32_t value) {
+    items_->stackValues[MakeStackExtraData(stack)] = value;
+}
+
+void World::SetStackDamageList(host::InventoryStack* stack,
+                               std::vector<host::DamageAmount> amounts) {
+    CheckStack(stack);
+    items_->stackDamageLists[stack] = std::move(amounts);
+}
+
+void World::SetStackResistanceList(host::InventoryStack* stack,
+                                   std::vector<host::DamageAmount> amounts) {
+    CheckStack(stack);
+    items_->stackResistanceLists[stack] = std::move(amounts);
 }
 
 void World::LockInventory(host::Reference* reference) {
@@ -216,9 +236,9 @@ host::InstanceData* World::OwnInstanceDataOf(const host::Form* form) const {
     }
     auto* item = const_cast<host::Form*>(form);
     switch (form->formType) {
-        case host::FormType::Weapon:
+        case form_type::kWeapon:
             return &reinterpret_cast<host::Weapon*>(item)->instance.header;
-        case host::FormType::Armor:
+        case form_type::kArmor:
             return &reinterpret_cast<host::Armor*>(item)->instance.header;
         default:
             return nullptr;
@@ -242,7 +262,7 @@ void World::AddKeyword(host::Form* item, host::Keyword* keyword) {
     if (keywords == nullptr) {
         StopSimulation("world", "form %08X: its kind has no keywords of its own", item->formId);
     }
-    CheckKind(keyword, host::FormType::Keyword, "a keyword");
+    CheckKind(keyword, form_type::kKeyword, "a keyword");
     auto** grown = Allocate<host::Keyword*>((keywords->count + 1) * sizeof(host::Keyword*));
     std::copy_n(keywords->keywords, keywords->count, grown);
     grown[keywords->count] = keyword;
@@ -254,7 +274,7 @@ void World::AddKeyword(host::Form* item, host::Keyword* keyword) {
 
 void World::SetWeaponStats(host::Form* weapon, const host::InstanceData* instance,
                            WeaponStats stats) {
-    CheckKind(weapon, host::FormType::Weapon, "a weapon");
+    CheckKind(weapon, form_type::kWeapon, "a weapon");
     if (instance != nullptr) {
         CheckInstance(instance);
     }
@@ -262,7 +282,7 @@ void World::SetWeaponStats(host::Form* weapon, const host::InstanceData* instanc
 }
 
 void World::SetMeleeSpeed(host::Form* weapon, std::int32_t number) {
-    CheckKind(weapon, host::FormType::Weapon, "a weapon");
+    CheckKind(weapon, form_type::kWeapon, "a weapon");
     items_->meleeSpeeds[weapon] = number;
 }
 
@@ -286,8 +306,17 @@ int World::LiveHostArrays() const {
 }
 
 void World::SetMaxCondition(host::Form* armor, std::int32_t condition) {
-    CheckKind(armor, host::FormType::Armor, "an armour");
+    CheckKind(armor, form_type::kArmor, "an armour");
     items_->maxConditions[armor] = condition;
+}
+
+void World::SetInstanceMaxCondition(const host::InstanceData* instance, std::int32_t condition) {
+    CheckInstance(instance);
+    if (items_->instances.at(instance).kind != form_type::kArmor) {
+        StopSimulation("world", "%p is not an armour's instance data",
+                       static_cast<const void*>(instance));
+    }
+    items_->instanceMaxConditions[instance] = condition;
 }
 
 void World::SetItemValue(host::Form* item, std::int32_t value) {
@@ -306,7 +335,7 @@ void World::SetInstanceWeight(const host::InstanceData* instance, float weight) 
 }
 
 void World::SetCarriedWeightFactor(host::Actor* actor, float factor) {
-    CheckKind(actor, host::FormType::Actor, "an actor");
+    CheckKind(actor, form_type::kActor, "an actor");
     items_->carriedWeightFactors[actor] = factor;
 }
 

@@ -63,6 +63,15 @@ struct WorldItems {
     std::unordered_map<const host::Actor*, float> carriedWeightFactors;
     std::unordered_map<const host::ExtraDataList*, std::int32_t> stackCharges;
     std::unordered_map<const host::ExtraDataList*, float> stackConditions;
+    // What a stack carries of its own, where the game reads it: a value on the stack's extra-data
+    // list, damage and resistances on the stack, a maximum condition on instance data. Each
+    // stands in for the item's own.
+    std::unordered_map<const host::ExtraDataList*, std::int32_t> stackValues;
+    std::unordered_map<const host::InventoryStack*, std::vector<host::DamageAmount>>
+        stackDamageLists;
+    std::unordered_map<const host::InventoryStack*, std::vector<host::DamageAmount>>
+        stackResistanceLists;
+    std::unordered_map<const host::InstanceData*, std::int32_t> instanceMaxConditions;
 
     // The ammunition the name prelude ran for last.
     const host::Form* lastAmmoPrelude = nullptr;

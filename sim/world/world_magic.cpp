@@ -4,12 +4,16 @@
 #include <optional>
 #include <utility>
 
+#include "game_numbers.h"
 #include "stop.h"
 #include "world/world.h"
 #include "world/world_form_kinds.h"
 #include "world/world_vtables.h"
 
 namespace sim {
+
+using namespace game_numbers;
+
 namespace {
 
 // Room for a list to grow without moving while the plugin walks it.
@@ -18,7 +22,7 @@ constexpr std::uint32_t kFirstCapacity = 16;
 }  // namespace
 
 host::ActiveEffectList* World::MakeActiveEffectList(host::Actor* actor) {
-    CheckKind(actor, host::FormType::Actor, "an actor");
+    CheckKind(actor, form_type::kActor, "an actor");
     host::ActiveEffectList*& list = activeEffectLists_[actor];
     if (list == nullptr) {
         list =
@@ -63,7 +67,7 @@ host::ActiveEffect* World::AddActiveEffectWithoutItem(host::Actor* actor) {
 host::ActiveEffect* World::AddActiveEffect(host::Actor* actor, host::MagicEffect* effect,
                                            host::MagicItem* source) {
     if (effect != nullptr) {
-        CheckKind(effect, host::FormType::MagicEffect, "a magic effect");
+        CheckKind(effect, form_type::kMagicEffect, "a magic effect");
     }
     const std::optional<host::FormType> sourceKind = KindOf(source);
     if (source != nullptr && !(sourceKind && IsMagicItemType(*sourceKind))) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "game_numbers.h"
 #include "host/calling_convention.h"
 #include "image/game_slots.h"
 #include "stop.h"
@@ -10,6 +11,9 @@
 #include "world/world_host_functions.h"
 
 namespace sim {
+
+using namespace game_numbers;
+
 namespace {
 
 // The visitor's one operation as the game calls it: the visitor, then the record; 1 goes on,
@@ -23,7 +27,7 @@ void HOSTCALL VisitActorPerks(host::Actor* actor, void* visitor) {
     if (world == nullptr) {
         StopSimulation("game", "VisitActorPerks ran with no world");
     }
-    if (world->KindOf(actor) != host::FormType::Actor) {
+    if (world->KindOf(actor) != form_type::kActor) {
         StopSimulation("game", "VisitActorPerks: %p is not an actor of the world",
                        static_cast<void*>(actor));
     }
@@ -54,7 +58,7 @@ void InstallPerkHostFunctions(HostImage& image) {
 }
 
 void World::SetActorProcess(host::Actor* actor, ActorProcess process) {
-    CheckKind(actor, host::FormType::Actor, "an actor");
+    CheckKind(actor, form_type::kActor, "an actor");
     if (process == ActorProcess::None) {
         actor->process = nullptr;
         return;
@@ -70,7 +74,7 @@ void World::SetActorProcess(host::Actor* actor, ActorProcess process) {
 }
 
 host::Perk* World::AddPerk(std::uint32_t formId, std::string_view name, std::uint8_t level) {
-    auto* perk = reinterpret_cast<host::Perk*>(AddForm(host::FormType::Perk, formId));
+    auto* perk = reinterpret_cast<host::Perk*>(AddForm(form_type::kPerk, formId));
     perk->level = level;
     if (!name.empty()) {
         SetFullName(&perk->form, name);
@@ -80,9 +84,9 @@ host::Perk* World::AddPerk(std::uint32_t formId, std::string_view name, std::uin
 
 // Each record lies in the game's memory, where the visitor may look at it.
 void World::AddPerkRecord(host::Actor* actor, host::Perk* perk, std::uint8_t rank) {
-    CheckKind(actor, host::FormType::Actor, "an actor");
+    CheckKind(actor, form_type::kActor, "an actor");
     if (perk != nullptr) {
-        CheckKind(perk, host::FormType::Perk, "a perk");
+        CheckKind(perk, form_type::kPerk, "a perk");
     }
     auto* record = Allocate<host::PerkRank>();
     record->perk = perk;

@@ -6,11 +6,15 @@
 #include <cstdlib>
 #include <utility>
 
+#include "game_numbers.h"
 #include "host/layouts/references.h"
 #include "image/game_slots.h"
 #include "world/world.h"
 
 namespace sim {
+
+using namespace game_numbers;
+
 namespace {
 
 // Enough slots for every form slot the plugin's layouts name (the actor's item weight is 121).
@@ -82,7 +86,7 @@ void HOSTCALL DestroyReference(void* handlePart) {
 float HOSTCALL CurrentActorValue(void* ownerPart, const host::ActorValueInfo* actorValue) {
     auto* reference = reinterpret_cast<host::Reference*>(
         static_cast<char*>(ownerPart) - offsetof(host::Reference, actorValueOwnerPart));
-    if (g_witness == nullptr || g_witness->KindOf(actorValue) != host::FormType::ActorValue) {
+    if (g_witness == nullptr || g_witness->KindOf(actorValue) != form_type::kActorValue) {
         std::fprintf(stderr,
                      "simulated game: actor-value current value: %p is not an actor-value form "
                      "of the world\n",
@@ -96,7 +100,7 @@ float HOSTCALL CurrentActorValue(void* ownerPart, const host::ActorValueInfo* ac
 host::ActiveEffectList* HOSTCALL ActiveEffects(void* magicTargetPart) {
     auto* actor = reinterpret_cast<host::Actor*>(static_cast<char*>(magicTargetPart) -
                                                  offsetof(host::Actor, magicTargetPart));
-    if (g_witness == nullptr || g_witness->KindOf(actor) != host::FormType::Actor) {
+    if (g_witness == nullptr || g_witness->KindOf(actor) != form_type::kActor) {
         std::fprintf(stderr,
                      "simulated game: magic-target active effects: %p is not the magic-target "
                      "part of an actor of the world\n",

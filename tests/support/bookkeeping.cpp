@@ -2,9 +2,12 @@
 
 #include <sstream>
 
+#include "game_numbers.h"
 #include "host/layouts/magic.h"
 #include "host/layouts/references.h"
 #include "world/world_items.h"
+
+using namespace sim::game_numbers;
 
 namespace testing_support {
 namespace {
@@ -36,7 +39,7 @@ Bookkeeping TakeBookkeeping(sim::Game& game) {
         if (reference->inventory != nullptr) {
             NoteLock(book, name + " inventory lock", reference->inventory->lock);
         }
-        if (world.KindOf(form) != host::FormType::Actor) {
+        if (world.KindOf(form) != form_type::kActor) {
             continue;
         }
         auto* actor = reinterpret_cast<host::Actor*>(reference);

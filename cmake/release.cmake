@@ -1,5 +1,6 @@
 # What a Windows build adds around each plugin DLL: its version resource, its symbols split off
-# into a file of their own, and its release archives.
+# into a file of their own, and its release archives (installer_archive.cmake packs both DLLs
+# into one more, for mod managers).
 include_guard(GLOBAL)
 
 set(ZEPHYRLENS_RELEASE_DIR "${CMAKE_BINARY_DIR}/release" CACHE PATH

@@ -220,6 +220,16 @@ inline constexpr std::uint32_t kLightIndexShift = 12;
 inline constexpr std::uint32_t kLightIndexMask = 0xFFF;
 }  // namespace form_id
 
+// The script extender's own numbers: interface ids, the plugin-information version, the invalid
+// plugin handle and the message types a plugin's listener hears.
+namespace extender {
+inline constexpr std::uint32_t kPluginInfoVersion = 1;
+inline constexpr std::uint32_t kMessagingInterfaceId = 1;
+inline constexpr std::uint32_t kScaleformInterfaceId = 2;
+inline constexpr std::uint32_t kInvalidPluginHandle = 0xFFFFFFFF;
+inline constexpr std::uint32_t kMessageGameDataReady = 10;
+}  // namespace extender
+
 // Left out: the weapon-type codes and the scale of an NPC's level multiplier. Nothing known fixes
 // them; they are the plugin's own choices, and the game takes whatever number a scenario gives.
 

@@ -20,6 +20,7 @@
 #include "allocation_count.h"
 #include "bookkeeping.h"
 #include "game_fixture.h"
+#include "game_numbers.h"
 #include "heavy_world.h"
 #include "ui/ui_render.h"
 #include "world/scenario.h"
@@ -162,7 +163,8 @@ TEST_P(AllocationFailureTest, EveryAllocationOfGeneratedWorldsCallsFailsCleanly)
 // the plugin gates on the movie: whatever they allocate may fail, and the game goes on as before.
 TEST_P(AllocationFailureTest, TheMenuSinkAndTheScrollGateFailCleanly) {
     sim::Game& game = GetGame();
-    game.Extender().SendExtenderMessage(10, reinterpret_cast<void*>(1), 1);  // data ready
+    game.Extender().SendExtenderMessage(sim::game_numbers::extender::kMessageGameDataReady,
+                                        reinterpret_cast<void*>(1), 1);
     game.OpenMenu(sim::Menus::kConsole);
     const struct {
         const char* what;
@@ -282,7 +284,8 @@ protected:
         StartPlugin();
         sim::Game& game = GetGame();
         if (Startup().loaded) {
-            game.Extender().SendExtenderMessage(10, reinterpret_cast<void*>(1), 1);  // data ready
+            game.Extender().SendExtenderMessage(sim::game_numbers::extender::kMessageGameDataReady,
+                                                reinterpret_cast<void*>(1), 1);
         }
         const sim::PluginMovie console = game.OpenMenu(sim::Menus::kConsole);
         *allocations = testing_support::StopCountingAllocations().plugin;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game_fixture.h"
+#include "game_numbers.h"
 #include "image/name_call_site.h"
 #include "image/os_memory.h"
 
@@ -210,7 +211,8 @@ TEST_P(ScrollGateTest, AnswerOfCanScrollMouseDecidesWhetherTheGamesMethodRuns) {
 // again is asked on its new stage.
 TEST_P(ScrollGateTest, GateAsksTheStageOfTheConsoleOpenNow) {
     StartPlugin();
-    GetGame().Extender().SendExtenderMessage(10, reinterpret_cast<void*>(1), 1);
+    GetGame().Extender().SendExtenderMessage(sim::game_numbers::extender::kMessageGameDataReady,
+                                             reinterpret_cast<void*>(1), 1);
     GetGame().OpenMenu(sim::Menus::kConsole);
     const sim::UiNodeId firstStage = ConsoleStage();
     GetGame().CloseMenu(sim::Menus::kConsole);

@@ -77,7 +77,8 @@ protected:
 
     // The script extender's notice that the game's data is ready.
     void SendDataReady() {
-        GetGame().Extender().SendExtenderMessage(10, reinterpret_cast<void*>(1), 1);
+        GetGame().Extender().SendExtenderMessage(sim::game_numbers::extender::kMessageGameDataReady,
+                                                 reinterpret_cast<void*>(1), 1);
     }
 
     // The sinks in the source's list that are not the game's own.

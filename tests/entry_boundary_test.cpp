@@ -13,6 +13,7 @@
 
 #include "bookkeeping.h"
 #include "game_fixture.h"
+#include "game_numbers.h"
 #include "thrown_call.h"
 #include "world/scenario.h"
 
@@ -29,7 +30,8 @@ protected:
     void StartToTheConsole() {
         StartPlugin();
         sim::Game& game = GetGame();
-        game.Extender().SendExtenderMessage(10, reinterpret_cast<void*>(1), 1);  // data ready
+        game.Extender().SendExtenderMessage(sim::game_numbers::extender::kMessageGameDataReady,
+                                            reinterpret_cast<void*>(1), 1);
         console_ = game.OpenMenu(sim::Menus::kConsole);
         // Dead values are forgotten at once, so that an audit costs what is alive.
         game.Ui().KeepRecords(false);
@@ -143,7 +145,10 @@ TEST_P(EntryBoundaryTest, MessageListener) {
         GetRuntime() == sim::Runtime::V1_9_4 ? "AddMenuOpenCloseSink" : "HeapAllocate";
     ExpectCaughtOnce(
         adding,
-        [&] { GetGame().Extender().SendExtenderMessage(10, reinterpret_cast<void*>(1), 1); },
+        [&] {
+            GetGame().Extender().SendExtenderMessage(
+                sim::game_numbers::extender::kMessageGameDataReady, reinterpret_cast<void*>(1), 1);
+        },
         "message handling failed unexpectedly");
 }
 
@@ -156,7 +161,8 @@ TEST_P(EntryBoundaryTest, NativeFunctionRegistration) {
 
 TEST_P(EntryBoundaryTest, MenuSink) {
     StartPlugin();
-    GetGame().Extender().SendExtenderMessage(10, reinterpret_cast<void*>(1), 1);
+    GetGame().Extender().SendExtenderMessage(sim::game_numbers::extender::kMessageGameDataReady,
+                                             reinterpret_cast<void*>(1), 1);
     // After the event's type string was made: the guard gives it back.
     ExpectCaughtOnce(
         "CreateObject", [&] { GetGame().OpenMenu(sim::Menus::kConsole); },

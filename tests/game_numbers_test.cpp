@@ -12,6 +12,7 @@
 #include "host/layouts/actor_data.h"
 #include "host/layouts/building_blocks.h"
 #include "host/layouts/camera.h"
+#include "host/layouts/extender.h"
 #include "host/layouts/extra_data.h"
 #include "host/layouts/files.h"
 #include "host/layouts/forms.h"
@@ -215,6 +216,16 @@ const SharedNumber kSharedNumbers[] = {
     Row("form ID: light-index mask", host::form_id::kLightIndexMask,
         game::form_id::kLightIndexMask),
     Row("form ID of the player", host::kPlayerFormId, sim::World::kPlayerFormId),
+    Row("extender: plugin-information version", host::extender::kPluginInfoVersion,
+        game::extender::kPluginInfoVersion),
+    Row("extender: messaging interface id", host::extender::kMessagingInterfaceId,
+        game::extender::kMessagingInterfaceId),
+    Row("extender: Scaleform interface id", host::extender::kScaleformInterfaceId,
+        game::extender::kScaleformInterfaceId),
+    Row("extender: invalid plugin handle", host::extender::kInvalidPluginHandle,
+        game::extender::kInvalidPluginHandle),
+    Row("extender: game-data-ready message", host::extender::kMessageGameDataReady,
+        game::extender::kMessageGameDataReady),
 };
 
 TEST(GameNumbers, AgreeWithThePluginsNumberByNumber) {

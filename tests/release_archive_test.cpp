@@ -1,5 +1,7 @@
 // The release archives and the DLLs they carry, read from the Windows build: run
-// scripts/make-release first (scripts/test-all does), or these tests skip.
+// scripts/make-release first (scripts/test-all does), or these tests skip. The installer archive
+// is read as a mod manager reads it: each choice on its page must install what the player archive
+// of that runtime holds.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <stdexcept>
@@ -19,8 +22,10 @@
 #include <utility>
 #include <vector>
 
+#include "fomod_installer.h"
 #include "pe_sections.h"
 #include "pe_version.h"
+#include "xml_document.h"
 
 #if !defined(ZEPHYRLENS_WINDOWS_BUILD_DIR) || !defined(ZEPHYRLENS_RELEASE_DIR) || \
     !defined(ZEPHYRLENS_DIST_DIR) || !defined(ZEPHYRLENS_CMAKE)
@@ -30,10 +35,19 @@
 namespace fs = std::filesystem;
 using testing_support::CoffSymbolCount;
 using testing_support::DebugLinkCrc;
+using testing_support::FomodChoice;
+using testing_support::FomodChoices;
+using testing_support::FomodInstalledFiles;
+using testing_support::FomodInstalls;
+using testing_support::FomodNamedPaths;
+using testing_support::FomodPath;
+using testing_support::FomodPluginType;
 using testing_support::PeSection;
 using testing_support::ReadDebugLink;
 using testing_support::ReadModuleVersion;
 using testing_support::ReadPeSections;
+using testing_support::ReadXml;
+using testing_support::XmlElement;
 
 namespace {
 
@@ -103,14 +117,76 @@ std::vector<std::string> ZipEntryNames(const std::vector<std::uint8_t>& zip) {
     return names;
 }
 
-class ReleaseTest : public ::testing::TestWithParam<Release> {
-protected:
-    void TearDown() override {
-        for (const fs::path& folder : extracted_) {
+// Unpacks archives with CMake, each into a folder of its own, removed with the unpacker.
+class Unpacker {
+public:
+    Unpacker() = default;
+    Unpacker(const Unpacker&) = delete;
+    Unpacker& operator=(const Unpacker&) = delete;
+    ~Unpacker() {
+        for (const fs::path& folder : folders_) {
             fs::remove_all(folder);
         }
     }
 
+    fs::path Extract(const fs::path& archive) {
+        std::string folder = (fs::temp_directory_path() / "zephyrlens-release-XXXXXX").string();
+        if (mkdtemp(folder.data()) == nullptr) {
+            throw std::runtime_error("cannot make a temporary folder");
+        }
+        folders_.push_back(folder);
+        const std::string command = "\"" ZEPHYRLENS_CMAKE "\" -E chdir \"" + folder +
+                                    "\" \"" ZEPHYRLENS_CMAKE "\" -E tar xf \"" + archive.string() +
+                                    "\"";
+        if (std::system(command.c_str()) != 0) {
+            throw std::runtime_error("failed: " + command);
+        }
+        return folder;
+    }
+
+private:
+    std::vector<fs::path> folders_;
+};
+
+// Data-relative path -> contents of every file under `folder`, as the player archive installs.
+std::map<std::string, std::vector<std::uint8_t>> FilesUnder(const fs::path& folder) {
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            files[fs::relative(entry.path(), folder).generic_string()] = ReadBytes(entry.path());
+        }
+    }
+    return files;
+}
+
+// The one archive for mod managers, named after the main build.
+fs::path InstallerArchive() {
+    return fs::path(ZEPHYRLENS_RELEASE_DIR) /
+           ("Zephyrlens-" + std::string(kReleases[0].version) + "-installer.zip");
+}
+
+XmlElement ReadXmlFile(const fs::path& path) {
+    const std::vector<std::uint8_t> bytes = ReadBytes(path);
+    return ReadXml(std::string(bytes.begin(), bytes.end()));
+}
+
+// The choice on the installer's page that names `runtime`; null unless exactly one does.
+const XmlElement* ChoiceFor(const std::vector<FomodChoice>& choices, const std::string& runtime) {
+    const XmlElement* found = nullptr;
+    for (const FomodChoice& choice : choices) {
+        const std::string* name = choice.plugin->Attribute("name");
+        if (name != nullptr && name->find("runtime " + runtime + " ") != std::string::npos) {
+            if (found != nullptr) {
+                return nullptr;
+            }
+            found = choice.plugin;
+        }
+    }
+    return found;
+}
+
+class ReleaseTest : public ::testing::TestWithParam<Release> {
+protected:
     // The DLL the wine suite loads: the simulation finds it in the runtime folder of the build.
     fs::path Dll() const {
         return fs::path(ZEPHYRLENS_WINDOWS_BUILD_DIR) /
@@ -125,21 +201,8 @@ protected:
         return fs::path(ZEPHYRLENS_RELEASE_DIR) / (ArchiveStem() + "-symbols.zip");
     }
 
-    // Unpacks `archive` with CMake into a folder of its own, removed after the test.
-    fs::path Extract(const fs::path& archive) {
-        std::string folder = (fs::temp_directory_path() / "zephyrlens-release-XXXXXX").string();
-        if (mkdtemp(folder.data()) == nullptr) {
-            throw std::runtime_error("cannot make a temporary folder");
-        }
-        extracted_.push_back(folder);
-        const std::string command = "\"" ZEPHYRLENS_CMAKE "\" -E chdir \"" + folder +
-                                    "\" \"" ZEPHYRLENS_CMAKE "\" -E tar xf \"" + archive.string() +
-                                    "\"";
-        if (std::system(command.c_str()) != 0) {
-            throw std::runtime_error("failed: " + command);
-        }
-        return folder;
-    }
+    // Unpacks `archive` into a folder of its own, removed after the test.
+    fs::path Extract(const fs::path& archive) { return unpacker_.Extract(archive); }
 
     // The shipped DLL and its symbols file, as the two archives hold them.
     std::vector<std::uint8_t> ArchivedDll() {
@@ -157,7 +220,7 @@ protected:
     static constexpr const char* kPlugins = "F4SE/Plugins";
 
 private:
-    std::vector<fs::path> extracted_;
+    Unpacker unpacker_;
 };
 
 bool IsDebugSection(const std::string& name) {
@@ -271,12 +334,154 @@ TEST_P(ReleaseTest, VersionReaderRejectsTheDllCutShort) {
     EXPECT_THROW(ReadModuleVersion(bytes), std::runtime_error);
 }
 
+TEST_P(ReleaseTest, InstallerOffersThisBuildUnderItsRuntimeAndTellsHowToSeeOnesOwn) {
+    SKIP_UNLESS_EXISTS(InstallerArchive());
+    const Release& release = GetParam();
+    const XmlElement config = ReadXmlFile(Extract(InstallerArchive()) / "fomod/ModuleConfig.xml");
+    const XmlElement* choice = ChoiceFor(FomodChoices(config), release.runtime);
+    ASSERT_NE(choice, nullptr) << "no one choice names runtime " << release.runtime;
+    EXPECT_NE(choice->Attribute("name")->find(release.version), std::string::npos)
+        << *choice->Attribute("name");
+    // Fallout4.exe's file version, as its properties show it.
+    const std::string& description = choice->Only("description").text;
+    for (const std::string& told :
+         {std::string(release.version), release.runtime + std::string(".0")}) {
+        EXPECT_NE(description.find(told), std::string::npos) << told << " in " << description;
+    }
+}
+
+TEST_P(ReleaseTest, InstallerChoiceInstallsExactlyThePlayerArchive) {
+    SKIP_UNLESS_EXISTS(InstallerArchive());
+    SKIP_UNLESS_EXISTS(Archive());
+    const fs::path installer = Extract(InstallerArchive());
+    const XmlElement config = ReadXmlFile(installer / "fomod/ModuleConfig.xml");
+    const XmlElement* choice = ChoiceFor(FomodChoices(config), GetParam().runtime);
+    ASSERT_NE(choice, nullptr) << "no one choice names runtime " << GetParam().runtime;
+
+    const auto installed = FomodInstalledFiles(FomodInstalls(config, *choice), installer);
+    const auto expected = FilesUnder(Extract(Archive()));
+    std::vector<std::string> installed_paths;
+    std::vector<std::string> expected_paths;
+    for (const auto& [path, bytes] : installed) {
+        installed_paths.push_back(path);
+    }
+    for (const auto& [path, bytes] : expected) {
+        expected_paths.push_back(path);
+    }
+    ASSERT_EQ(installed_paths, expected_paths);
+    for (const auto& [path, bytes] : expected) {
+        EXPECT_TRUE(installed.at(path) == bytes) << path << " differs from " << Archive();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Runtimes, ReleaseTest, ::testing::ValuesIn(kReleases),
                          [](const ::testing::TestParamInfo<Release>& info) {
                              std::string name = std::string("runtime_") + info.param.runtime;
                              std::replace(name.begin(), name.end(), '.', '_');
                              return name;
                          });
+
+class ReleaseInstallerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(InstallerArchive())) {
+            GTEST_SKIP() << "No " << InstallerArchive().string() << kHowToBuild;
+        }
+        unpacked_ = unpacker_.Extract(InstallerArchive());
+    }
+
+    XmlElement Config() const { return ReadXmlFile(unpacked_ / "fomod/ModuleConfig.xml"); }
+
+    Unpacker unpacker_;
+    fs::path unpacked_;
+};
+
+TEST_F(ReleaseInstallerTest, ArchiveHoldsTheInstallerFilesTheTemplateOnceAndEachBuildInItsFolder) {
+    std::vector<std::string> expected = {"fomod/info.xml", "fomod/ModuleConfig.xml",
+                                         "common/F4SE/Plugins/Zephyrlens_Translation.ini"};
+    for (const Release& release : kReleases) {
+        expected.push_back("runtime-" + std::string(release.runtime) +
+                           "/F4SE/Plugins/Zephyrlens.dll");
+    }
+    EXPECT_EQ(ZipEntryNames(ReadBytes(InstallerArchive())), expected);
+}
+
+TEST_F(ReleaseInstallerTest, XmlFilesAreWellFormedAndFilledIn) {
+    const struct {
+        const char* file;
+        const char* root;
+    } cases[] = {{"fomod/info.xml", "fomod"}, {"fomod/ModuleConfig.xml", "config"}};
+    for (const auto& xml : cases) {
+        SCOPED_TRACE(xml.file);
+        const std::vector<std::uint8_t> bytes = ReadBytes(unpacked_ / xml.file);
+        const std::string text(bytes.begin(), bytes.end());
+        EXPECT_EQ(text.find('@'), std::string::npos) << "a template variable left unfilled";
+        try {
+            EXPECT_EQ(ReadXml(text).name, xml.root);
+        } catch (const std::runtime_error& error) {
+            ADD_FAILURE() << error.what();
+        }
+    }
+    const XmlElement info = ReadXmlFile(unpacked_ / "fomod/info.xml");
+    EXPECT_EQ(info.Only("Name").text, "Zephyrlens");
+    EXPECT_EQ(info.Only("Version").text, kReleases[0].version);
+    EXPECT_EQ(Config().Only("moduleName").text, "Zephyrlens");
+}
+
+TEST_F(ReleaseInstallerTest, EveryFileAndFolderItNamesIsInTheArchive) {
+    const std::vector<FomodPath> named = FomodNamedPaths(Config());
+    EXPECT_FALSE(named.empty());
+    for (const FomodPath& path : named) {
+        const fs::path source = unpacked_ / path.source;
+        if (path.folder) {
+            EXPECT_TRUE(fs::is_directory(source) && !fs::is_empty(source))
+                << "no folder, or an empty one: " << path.source;
+        } else {
+            EXPECT_TRUE(fs::is_regular_file(source)) << "no file " << path.source;
+        }
+    }
+}
+
+TEST_F(ReleaseInstallerTest, PageOffersOneBuildPerRuntimeToPickExactlyOneOf) {
+    const XmlElement config = Config();
+    const std::vector<FomodChoice> choices = FomodChoices(config);
+    EXPECT_EQ(choices.size(), std::size(kReleases));
+    for (const FomodChoice& choice : choices) {
+        EXPECT_EQ(choice.group_type, "SelectExactlyOne") << *choice.plugin->Attribute("name");
+    }
+    for (const Release& release : kReleases) {
+        EXPECT_NE(ChoiceFor(choices, release.runtime), nullptr) << release.runtime;
+    }
+}
+
+// Where the manager reads the game's version, it preselects the build of that runtime and bars
+// the other; otherwise the player picks from the page.
+TEST_F(ReleaseInstallerTest, DefaultFollowsTheGameVersionTheManagerReads) {
+    const struct {
+        std::optional<std::string> game;
+        const char* for_1_10_26;
+        const char* for_1_9_4;
+    } cases[] = {
+        {"1.10.26.0", "Recommended", "NotUsable"},
+        {"1.9.4.0", "NotUsable", "Recommended"},
+        {std::nullopt, "Optional", "Optional"},  // the manager cannot tell
+        {"1.10.163.0", "Optional", "Optional"},  // a later runtime: neither build loads
+        {"1.10.27.0", "Optional", "Optional"},
+        {"1.9.5.0", "Optional", "Optional"},  // between the two
+        {"1.8.7.0", "Optional", "Optional"},  // before both
+    };
+    const XmlElement config = Config();
+    const std::vector<FomodChoice> choices = FomodChoices(config);
+    const XmlElement* main_build = ChoiceFor(choices, "1.10.26");
+    const XmlElement* older_build = ChoiceFor(choices, "1.9.4");
+    ASSERT_NE(main_build, nullptr);
+    ASSERT_NE(older_build, nullptr);
+    for (const auto& game : cases) {
+        SCOPED_TRACE(game.game.value_or("unknown"));
+        EXPECT_EQ(FomodPluginType(*main_build, game.game), game.for_1_10_26);
+        EXPECT_EQ(FomodPluginType(*older_build, game.game), game.for_1_9_4);
+    }
+}
 
 TEST(ModuleVersionReader, RejectsWhatIsNotAModule) {
     const std::vector<std::uint8_t> mz_pointing_past_the_end = [] {

@@ -226,7 +226,7 @@ protected:
     const host::extender::Interface& Record() const { return *extender_->InterfaceRecord(); }
     host::extender::MessagingInterface& Messaging() const {
         return *static_cast<host::extender::MessagingInterface*>(
-            Record().QueryInterface(host::extender::kMessagingInterfaceId));
+            Record().QueryInterface(sim::game_numbers::extender::kMessagingInterfaceId));
     }
     // The handle, asked for as a plugin asks during its query.
     std::uint32_t HandleDuringLoad() {
@@ -261,7 +261,7 @@ TEST_F(ExtenderChecksTest, ListenerNeedsAHandedOutHandleAndAKnownSender) {
         const char* line;
     } wrong[] = {
         {"the extender's own handle", 0, "F4SE", "plugin handle 0x0, which the extender never"},
-        {"the invalid handle", host::extender::kInvalidPluginHandle, "F4SE",
+        {"the invalid handle", sim::game_numbers::extender::kInvalidPluginHandle, "F4SE",
          "plugin handle 0xFFFFFFFF, which the extender never"},
         {"another plugin's sender", handle, "Zephyrlens",
          "sender \"Zephyrlens\", which the extender does not know"},

@@ -475,8 +475,9 @@ TEST_P(UiRuntimeTest, StringsThatAreNotUtf8AreNamedWhereTheMovieHasThem) {
 
 TEST_P(UiRuntimeTest, SettingUpAMovieHandsEachCallbackAFreshObjectOnIt) {
     sim::ScriptExtender extender(sim::DefaultSettings(GetParam()));
-    auto* scaleform = static_cast<host::extender::ScaleformInterface*>(
-        extender.InterfaceRecord()->QueryInterface(host::extender::kScaleformInterfaceId));
+    auto* scaleform =
+        static_cast<host::extender::ScaleformInterface*>(extender.InterfaceRecord()->QueryInterface(
+            sim::game_numbers::extender::kScaleformInterfaceId));
     ASSERT_TRUE(scaleform->Register("Probe", &RecordMovie));
 
     for (const auto kind : {sim::PluginObjectKind::Object, sim::PluginObjectKind::DisplayObject}) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "game_numbers.h"
 #include "stop.h"
 #include "thrown_call.h"
 
@@ -17,8 +18,8 @@ constexpr std::uint32_t kExtenderVersion_1_10_26 = 0x00060000;
 constexpr std::uint32_t kExtenderVersion_1_9_4 = 0x00040020;
 constexpr const char* kExtenderSender = "F4SE";
 // The numbers under which the extender offers its interfaces.
-constexpr std::uint32_t kMessagingInterface = 1;
-constexpr std::uint32_t kScaleformInterface = 2;
+constexpr std::uint32_t kMessagingInterface = game_numbers::extender::kMessagingInterfaceId;
+constexpr std::uint32_t kScaleformInterface = game_numbers::extender::kScaleformInterfaceId;
 
 // ASCII letters only, as the extender compares sender names.
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "game.h"
+#include "game_numbers.h"
 #include "image/name_call_site.h"
 #include "shell/shell.h"
 #include "system.h"
@@ -196,7 +197,8 @@ TEST_P(WindowsGameTest, ScrollGateIsInstalledWhenTheCallSitePageIsDenied) {
     no.kind = sim::ScrollAnswer::Kind::Bool;
     no.boolean = false;
     game.GetMenus().SetScrollAnswer(no);
-    game.Extender().SendExtenderMessage(10, reinterpret_cast<void*>(1), 1);
+    game.Extender().SendExtenderMessage(sim::game_numbers::extender::kMessageGameDataReady,
+                                        reinterpret_cast<void*>(1), 1);
     game.OpenMenu(sim::Menus::kConsole);
     int argument = 0;
     EXPECT_FALSE(game.GetMenus().CallConsoleScrollMethod(&argument));

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -104,7 +105,13 @@ TEST_F(ConsolePreviewTest, DefaultScenarioAsJson) {
         SCOPED_TRACE(runtime);
         const PreviewRun run = RunPreview(std::string("--format json --log --runtime ") + runtime);
         ASSERT_EQ(run.status, 0) << run.err;
-        const std::regex expected(
+        // The head up to the first line and the tail from the last line on, each matched on its
+        // own: a pattern across the whole answer outgrows the regex engine's stack.
+        const std::size_t firstLineEnd = run.out.find("    },\n", run.out.find("\"extraData\""));
+        const std::size_t lastLine = run.out.rfind("    {\n      \"text\": \"memory: ");
+        ASSERT_NE(firstLineEnd, std::string::npos) << run.out;
+        ASSERT_NE(lastLine, std::string::npos) << run.out;
+        const std::regex expectedHead(
             R"(\{
   "baseData": \{
     "refFormID": "0010C3F1",
@@ -122,8 +129,9 @@ TEST_F(ConsolePreviewTest, DefaultScenarioAsJson) {
     \{
       "text": "name: Wasteland Drifter",
       "filterFlag": 2
-    \},
-[\s\S]*
+)");
+        const std::regex expectedTail(
+            R"(    \{
       "text": "memory: 0x[0-9A-F]+",
       "filterFlag": 2
     \}
@@ -135,12 +143,15 @@ TEST_F(ConsolePreviewTest, DefaultScenarioAsJson) {
   "log": \[
     "Zephyrlens: 010[01]00[01]0",
     "EXTRAINFO_ID=ID",
-(.|\n)*
-  \],
-  "invalidUtf8": \[\]
-\}
 )");
-        EXPECT_TRUE(std::regex_match(run.out, expected)) << run.out;
+        EXPECT_TRUE(std::regex_match(run.out.substr(0, firstLineEnd), expectedHead)) << run.out;
+        constexpr std::string_view kFirstKeyLine = "\"EXTRAINFO_ID=ID\",\n";
+        const std::size_t logStart = run.out.find(kFirstKeyLine, lastLine);
+        ASSERT_NE(logStart, std::string::npos) << run.out;
+        EXPECT_TRUE(std::regex_match(
+            run.out.substr(lastLine, logStart + kFirstKeyLine.size() - lastLine), expectedTail))
+            << run.out;
+        EXPECT_TRUE(run.out.ends_with("\"\n  ],\n  \"invalidUtf8\": []\n}\n")) << run.out;
         // The console's opening, as the plugin's sink heard it (runtime 1.9.4's logs nothing).
         const bool logsEvents = std::string(runtime) == "1.10.26";
         EXPECT_EQ(std::regex_search(run.out, std::regex(R"(\n    "Console \| 1",\n    "pMenu: )"
@@ -308,8 +319,9 @@ TEST_F(ConsolePreviewTest, TranslationsShowAsWrittenOnlyInUtf8WithoutAMark) {
         // Clean: at most notes on what systems whose code page pairs bytes do to it.
         const PreviewRun check = RunPreview("--check-translation " + utf8);
         EXPECT_EQ(check.status, 0) << check.out;
-        EXPECT_EQ(std::regex_replace(check.out, std::regex(".*: note: on a system with code page "
-                                                           "(932|950) .*\n"),
+        EXPECT_EQ(std::regex_replace(check.out,
+                                     std::regex(".*: note: on a system with code page "
+                                                "(932|950) .*\n"),
                                      ""),
                   "");
 

@@ -554,11 +554,16 @@ std::string RenderFindings(const std::string& path,
                            const std::vector<TranslationFinding>& findings) {
     std::string out;
     for (const TranslationFinding& finding : findings) {
+        // Appended piece by piece: a concatenated temporary makes GCC 12 warn of an overlap
+        // that cannot happen (-Wrestrict).
         out += path;
         if (finding.line != 0) {
-            out += ":" + std::to_string(finding.line);
+            out += ':';
+            out += std::to_string(finding.line);
         }
-        out += (finding.note ? ": note: " : ": ") + finding.message + "\n";
+        out += finding.note ? ": note: " : ": ";
+        out += finding.message;
+        out += '\n';
     }
     return out;
 }

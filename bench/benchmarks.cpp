@@ -6,9 +6,11 @@
 #include <unistd.h>
 #include <valgrind/callgrind.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -20,6 +22,7 @@
 #include "callgrind_reading.h"
 #include "heavy_world.h"
 #include "host_ui.h"
+#include "instruction_figures.h"
 #include "quiet_output.h"
 #include "ui/ui_values.h"
 #include "ui_floor.h"
@@ -446,7 +449,8 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
 struct Instructions {
     double ownCode = 0;       // the plugin's sources (src/), inlined code of theirs included
     double pluginModule = 0;  // the plugin's modules, with the C++ library code inlined there
-    double cLibrary = 0;      // mostly the formatting of the lines
+    double cLibrary = 0;      // the simulation's allocations, the formatting the plugin leaves
+    double cxxLibrary = 0;    // the C++ library's own code, the "%.2f" values' to_chars among it
     double total = 0;         // the simulated game's UI and world too
     double lines = 0;
 };
@@ -470,6 +474,8 @@ std::optional<Instructions> ReadInstructions(const std::string& folder, const Ca
             result.pluginModule += static_cast<double>(instructions) / calls;
         } else if (StartsWith(name, "libc.so") || StartsWith(name, "libc-")) {
             result.cLibrary += static_cast<double>(instructions) / calls;
+        } else if (StartsWith(name, "libstdc++.so")) {
+            result.cxxLibrary += static_cast<double>(instructions) / calls;
         }
     }
     result.total = static_cast<double>(counts->total) / calls;
@@ -480,15 +486,88 @@ std::optional<Instructions> ReadInstructions(const std::string& folder, const Ca
     return result;
 }
 
-int SummarizeProfiles(const std::string& folder, int calls, const std::string& sourceDir) {
+// What the heavy call costs beyond its floor: all of it, and the plugin's module with the C and
+// C++ libraries (the floor's own library work, the simulation's, taken off).
+struct BeyondTheFloor {
+    double total = 0;
+    double pluginAndCLibrary = 0;
+    double pluginAndLibraries = 0;
+};
+
+BeyondTheFloor HeavyCallBeyondItsFloor(const Instructions& heavy, const Instructions& floor) {
+    BeyondTheFloor beyond;
+    beyond.total = heavy.total - floor.total;
+    beyond.pluginAndCLibrary =
+        heavy.pluginModule - floor.pluginModule + heavy.cLibrary - floor.cLibrary;
+    beyond.pluginAndLibraries = beyond.pluginAndCLibrary + heavy.cxxLibrary - floor.cxxLibrary;
+    return beyond;
+}
+
+bench::Figures FiguresOf(const std::map<std::string, Instructions>& read) {
+    bench::Figures figures;
+    for (const std::string& name : ProfiledCases()) {
+        const auto found = read.find(name);
+        if (found == read.end()) {
+            continue;
+        }
+        const Instructions& counts = found->second;
+        figures.push_back({name, "lines", counts.lines});
+        figures.push_back({name, "own", counts.ownCode});
+        figures.push_back({name, "module", counts.pluginModule});
+        figures.push_back({name, "c_library", counts.cLibrary});
+        figures.push_back({name, "cxx_library", counts.cxxLibrary});
+        figures.push_back({name, "total", counts.total});
+    }
+    return figures;
+}
+
+// Where this run's figures go and which run's they are compared with.
+struct FigureFiles {
+    std::string write;
+    std::string compareWith;
+    bench::GrowthMargin margin;
+};
+
+// Prints what changed since the figures in `files.compareWith`; says whether none grew beyond
+// the margin.
+bool CompareWithPreviousRun(const bench::Figures& figures, const FigureFiles& files) {
+    const std::optional<bench::Figures> previous = bench::ReadFigures(files.compareWith);
+    if (!previous) {
+        std::printf("  no previous figures in %s: nothing to compare\n", files.compareWith.c_str());
+        return true;
+    }
+    const std::vector<bench::FigureChange> changes =
+        bench::CompareFigures(*previous, figures, files.margin);
+    std::printf(
+        "\nChanges since the previous run (%s; failing beyond +%.1f%%, +%.1f%% for the C "
+        "library, and +%.0f instructions)\n",
+        files.compareWith.c_str(), files.margin.fraction * 100, files.margin.cLibraryFraction * 100,
+        files.margin.instructions);
+    bool withinMargin = true;
+    for (const bench::FigureChange& change : changes) {
+        const double percent =
+            change.before != 0 ? (change.after - change.before) / change.before * 100 : 100;
+        std::printf("  %-32s %-34s %12.0f -> %12.0f  %+7.2f%%%s\n", change.caseName.c_str(),
+                    change.name.c_str(), change.before, change.after, percent,
+                    change.beyondMargin ? "  GREW BEYOND THE MARGIN" : "");
+        withinMargin = withinMargin && !change.beyondMargin;
+    }
+    if (changes.empty()) {
+        std::printf("  no figure changed\n");
+    }
+    return withinMargin;
+}
+
+int SummarizeProfiles(const std::string& folder, int calls, const std::string& sourceDir,
+                      const FigureFiles& files) {
     if (calls <= 0 || sourceDir.empty()) {
         std::fprintf(stderr, "zephyrlens-benchmarks: give --calls and --source-dir\n");
         return 2;
     }
     std::map<std::string, Instructions> read;
     std::printf("\nInstructions per run (callgrind, %d runs each)\n", calls);
-    std::printf("  %-32s %7s %12s %9s %12s %12s %13s\n", "case", "lines", "own (src/)", "per line",
-                "module", "C library", "with the game");
+    std::printf("  %-32s %7s %12s %9s %12s %12s %12s %13s\n", "case", "lines", "own (src/)",
+                "per line", "module", "C library", "C++ library", "with the game");
     for (const std::string& name : ProfiledCases()) {
         const std::optional<Instructions> counts =
             ReadInstructions(folder, *FindCase(name), calls, sourceDir);
@@ -497,10 +576,10 @@ int SummarizeProfiles(const std::string& folder, int calls, const std::string& s
             continue;
         }
         read[name] = *counts;
-        std::printf("  %-32s %7.0f %12.0f %9.1f %12.0f %12.0f %13.0f\n", name.c_str(),
+        std::printf("  %-32s %7.0f %12.0f %9.1f %12.0f %12.0f %12.0f %13.0f\n", name.c_str(),
                     counts->lines, counts->ownCode,
                     counts->lines > 0 ? counts->ownCode / counts->lines : 0.0, counts->pluginModule,
-                    counts->cLibrary, counts->total);
+                    counts->cLibrary, counts->cxxLibrary, counts->total);
     }
     if (read.contains(kHeavyCall)) {
         const Instructions& heavy = read[kHeavyCall];
@@ -509,8 +588,20 @@ int SummarizeProfiles(const std::string& folder, int calls, const std::string& s
             "2000)\n",
             heavy.ownCode / heavy.lines);
         if (read.contains(kHeavyFloor) && read[kHeavyFloor].total > 0) {
-            std::printf("  heavy GetExtraData / its UI floor, in instructions: %.3f\n",
-                        heavy.total / read[kHeavyFloor].total);
+            const Instructions& floor = read[kHeavyFloor];
+            const BeyondTheFloor beyond = HeavyCallBeyondItsFloor(heavy, floor);
+            std::printf(
+                "  heavy GetExtraData / its UI floor, in instructions: %.3f (target: at most "
+                "1.10)\n",
+                heavy.total / floor.total);
+            std::printf("  beyond the floor: %.0f in all, %.1f per line\n", beyond.total,
+                        beyond.total / heavy.lines);
+            std::printf("    the plugin module and the C library: %.1f per line\n",
+                        beyond.pluginAndCLibrary / heavy.lines);
+            std::printf(
+                "    the plugin module and the C and C++ libraries: %.1f per line (target: at "
+                "most 700)\n",
+                beyond.pluginAndLibraries / heavy.lines);
         }
     }
     std::printf("  when a dimension doubles (x2.00 is linear): own code, with the game\n");
@@ -524,7 +615,20 @@ int SummarizeProfiles(const std::string& folder, int calls, const std::string& s
                     dimension.base * 2, twice->second.ownCode / once->second.ownCode,
                     twice->second.total / once->second.total);
     }
-    return 0;
+
+    const bench::Figures figures = FiguresOf(read);
+    bool withinMargin = true;
+    if (!files.compareWith.empty()) {
+        withinMargin = CompareWithPreviousRun(figures, files);
+    }
+    if (!files.write.empty() &&
+        !bench::WriteFigures(files.write, figures,
+                             "instructions per run of each profiled case (callgrind, " +
+                                 std::to_string(calls) + " runs each), written by scripts/bench")) {
+        std::fprintf(stderr, "zephyrlens-benchmarks: cannot write %s\n", files.write.c_str());
+        return 2;
+    }
+    return withinMargin ? 0 : 1;
 }
 
 void PrintUsage() {
@@ -544,7 +648,14 @@ void PrintUsage() {
         "                                 --callgrind-out-file=DIR/<case, / as .>.callgrind)\n"
         "  --summarize-profiles=DIR --calls=N --source-dir=SRC\n"
         "                                 instructions per run and per line: the plugin's own\n"
-        "                                 code (SRC/src), its module, the C library, all\n"
+        "                                 code (SRC/src), its module, the C and C++ libraries,\n"
+        "                                 all\n"
+        "    --write-figures=FILE         also writes each case's figures to FILE\n"
+        "    --compare-with=FILE          prints what changed since the figures in FILE and\n"
+        "                                 exits with 1 when one grew beyond the margin\n"
+        "    --margin=PERCENT             the growth allowed (default 2; 5 for the C library,\n"
+        "                                 whose allocations move with the heap; a figure must\n"
+        "                                 also grow by more than 500 instructions to fail)\n"
         "\n"
         "Google Benchmark's own options follow.\n\n");
 }
@@ -557,6 +668,12 @@ std::string OptionValue(int argc, char** argv, const char* name) {
         }
     }
     return "";
+}
+
+// A path option made absolute: the game the benchmarks start moves into a folder of its own.
+std::string PathOption(int argc, char** argv, const char* name) {
+    const std::string value = OptionValue(argc, argv, name);
+    return value.empty() ? value : std::filesystem::weakly_canonical(value).string();
 }
 
 bool HasFlag(int argc, char** argv, const char* name) {
@@ -590,9 +707,17 @@ int main(int argc, char** argv) {
         }
         return Profile(*benchmarkCase, calls);
     }
-    if (const std::string folder = OptionValue(argc, argv, "--summarize-profiles");
+    if (const std::string folder = PathOption(argc, argv, "--summarize-profiles");
         !folder.empty()) {
-        return SummarizeProfiles(folder, calls, OptionValue(argc, argv, "--source-dir"));
+        FigureFiles files;
+        files.write = PathOption(argc, argv, "--write-figures");
+        files.compareWith = PathOption(argc, argv, "--compare-with");
+        if (const std::string margin = OptionValue(argc, argv, "--margin"); !margin.empty()) {
+            files.margin.fraction = std::atof(margin.c_str()) / 100;
+            files.margin.cLibraryFraction =
+                std::max(files.margin.cLibraryFraction, files.margin.fraction);
+        }
+        return SummarizeProfiles(folder, calls, PathOption(argc, argv, "--source-dir"), files);
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {

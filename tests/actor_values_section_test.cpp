@@ -175,7 +175,8 @@ TEST_P(ActorValuesSectionTest, NamesAreCopiedWhenTheGameGivesThem) {
 }
 
 // Which pairs are listed, and how their numbers are written: zero means 0.0 or -0.0 in both
-// values, a NaN is not zero, a form ID must name an actor-value form.
+// values, a NaN is not zero (and "nan" whatever its sign), a form ID must name an actor-value
+// form.
 TEST_P(ActorValuesSectionTest, PairsListedOrSkippedByTheirValuesAndForms) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     AddActorValue(0x00000400, "Luck");
@@ -194,7 +195,7 @@ TEST_P(ActorValuesSectionTest, PairsListedOrSkippedByTheirValuesAndForms) {
         {"stored only", 0x00000400, 100.0f, 0.0f, Lines{"100.00", "0.00"}},
         {"negative zero and a value", 0x00000400, -0.0f, -12.5f, Lines{"-0.00", "-12.50"}},
         {"stored NaN", 0x00000400, nan, 0.0f, Lines{"nan", "0.00"}},
-        {"current NaN", 0x00000400, 0.0f, -nan, Lines{"0.00", "-nan"}},
+        {"current negative NaN", 0x00000400, 0.0f, -nan, Lines{"0.00", "nan"}},
         {"large values", 0x00000400, 123456789.0f, -1e10f,
          Lines{"123456792.00", "-10000000000.00"}},
         {"rounded as stored", 0x00000400, 12.345f, 0.005f, Lines{"12.35", "0.00"}},

@@ -1,5 +1,7 @@
 #include "inspector/text_buffer.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -14,9 +16,10 @@
 namespace inspector {
 namespace {
 
-// Most lines are labels joined to names, numbers and form IDs: "%s", "%d" and "%08X" between
-// literal text. Those are written here, as vsnprintf writes them, at a fraction of its cost;
-// any other directive (a float, a length modifier) leaves the whole format to vsnprintf.
+// Most lines are labels joined to names, numbers, form IDs and values: "%s", "%d", "%08X" and
+// "%.2f" between literal text. Those are written here, as vsnprintf writes them, at a fraction of
+// its cost; any other directive (a length modifier, another precision) leaves the whole format to
+// vsnprintf.
 bool HasOnlyPlainDirectives(const char* format) {
     for (const char* at = format; *at != '\0'; ++at) {
         if (*at != '%') {
@@ -26,7 +29,8 @@ bool HasOnlyPlainDirectives(const char* format) {
         if (*at == 's' || *at == 'd' || *at == '%') {
             continue;
         }
-        if (at[0] == '0' && at[1] == '8' && at[2] == 'X') {
+        if ((at[0] == '0' && at[1] == '8' && at[2] == 'X') ||
+            (at[0] == '.' && at[1] == '2' && at[2] == 'f')) {
             at += 2;
             continue;
         }
@@ -74,6 +78,69 @@ public:
             Put(kDigits[(number >> shift) & 0xF]);
         }
     }
+    // "%.2f" for the magnitudes the game's numbers have (below 2^53): the exact binary value
+    // times 100, rounded half to even in integers, so no digit generation is needed. False for
+    // larger magnitudes, infinities and NaNs, which to_chars writes.
+    bool PutSmallFixed2(double number) {
+        const double magnitude = std::fabs(number);
+        if (!(magnitude < 9007199254740992.0)) {  // 2^53; also false for a NaN
+            return false;
+        }
+        int exponent = 0;
+        const double fraction =
+            std::frexp(magnitude, &exponent);  // magnitude = fraction * 2^exponent
+        // The 53-bit integer significand and its binary exponent: magnitude = mantissa * 2^-shift.
+        const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+        const int shift = 53 - exponent;
+        std::uint64_t hundredths = 0;
+        if (shift <= 0) {  // only 0: the magnitude is below 2^53
+            hundredths = mantissa * 100;
+        } else if (shift < 64) {
+            const std::uint64_t scaled = mantissa * 100;  // below 2^60
+            const std::uint64_t remainder = scaled & ((std::uint64_t{1} << shift) - 1);
+            const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+            hundredths = scaled >> shift;
+            if (remainder > half || (remainder == half && (hundredths & 1) != 0)) {
+                ++hundredths;
+            }
+        }  // else below 2^-11 even at its largest: it rounds to 0
+        if (std::signbit(number)) {
+            Put('-');  // as printf: "-0.00" for a negative number that rounds to zero
+        }
+        char reversed[24];
+        std::size_t count = 0;
+        std::uint64_t whole = hundredths / 100;
+        do {
+            reversed[count++] = static_cast<char>('0' + whole % 10);
+            whole /= 10;
+        } while (whole != 0);
+        while (count > 0) {
+            Put(reversed[--count]);
+        }
+        Put('.');
+        Put(static_cast<char>('0' + hundredths / 10 % 10));
+        Put(static_cast<char>('0' + hundredths % 10));
+        return true;
+    }
+    // "%.2f": to_chars rounds the exact binary value half to even and writes "inf" and "-inf",
+    // as both C libraries do. A NaN is "nan" whatever its sign, as MinGW's printf has always
+    // written it in the DLL; glibc's would write "-nan", and both systems must read the same.
+    void PutFixed2(double number) {
+        if (std::isnan(number)) {
+            Put("nan");
+            return;
+        }
+        if (PutSmallFixed2(number)) {
+            return;
+        }
+        // The longest is -DBL_MAX: a sign, 309 digits and ".00".
+        char digits[320];
+        const std::to_chars_result end =
+            std::to_chars(digits, digits + sizeof digits, number, std::chars_format::fixed, 2);
+        for (const char* at = digits; at != end.ptr && length_ < last_; ++at) {
+            text_[length_++] = *at;
+        }
+    }
     bool Full() const { return length_ >= last_; }
     void End() { text_[length_] = '\0'; }
 
@@ -102,6 +169,10 @@ void FormatPlain(char* text, std::size_t size, const char* format, std::va_list 
                 break;
             case '%':
                 writer.Put('%');
+                break;
+            case '.':  // ".2f"
+                writer.PutFixed2(va_arg(arguments, double));
+                at += 2;
                 break;
             default:  // "08X"
                 writer.PutHex8(va_arg(arguments, unsigned));

@@ -45,10 +45,7 @@ protected:
     // the game's counts, locks and UI values as they were. False when the armed call never came.
     bool ExpectCaught(const std::string& function, const std::function<void()>& entry,
                       const std::string& line, std::size_t callsBefore = 0) {
-        const bool gameRunning = HasGame();
-        const testing_support::Bookkeeping before =
-            gameRunning ? testing_support::TakeBookkeeping(GetGame())
-                        : testing_support::Bookkeeping{};
+        const testing_support::Bookkeeping before = testing_support::TakeBookkeeping(GetGame());
         const std::size_t linesBefore = LogLines().size();
         sim::ThrowFromNextCall(function, callsBefore);
         entry();
@@ -68,11 +65,8 @@ protected:
                                     return text.ends_with("failed unexpectedly");
                                 }),
                   1);
-        if (gameRunning) {
-            EXPECT_EQ(
-                testing_support::Differences(before, testing_support::TakeBookkeeping(GetGame())),
-                "");
-        }
+        EXPECT_EQ(testing_support::Differences(before, testing_support::TakeBookkeeping(GetGame())),
+                  "");
         const sim::UiAudit audit = GetGame().Ui().Audit();
         EXPECT_TRUE(audit.leaked.empty() && audit.overReleased.empty() && audit.misuses.empty())
             << audit.Describe();
@@ -113,14 +107,7 @@ protected:
         }
     }
 
-    bool HasGame() { return started_; }
-    void StartPlugin() {
-        started_ = true;
-        RuntimeFixture::StartPlugin();
-    }
-
     sim::PluginMovie console_;
-    bool started_ = false;
 };
 
 TEST_P(EntryBoundaryTest, Query) {
@@ -154,9 +141,13 @@ TEST_P(EntryBoundaryTest, MessageListener) {
 
 TEST_P(EntryBoundaryTest, NativeFunctionRegistration) {
     StartPlugin();
-    ExpectCaughtOnce(
-        "CreateFunction", [&] { GetGame().SetUpMovie(sim::Menus::kConsole); },
-        "registering the native functions failed unexpectedly");
+    // Before the function value is made, and once it is made but not yet handed on.
+    for (const char* operation : {"CreateFunction", "SetProperty"}) {
+        SCOPED_TRACE(operation);
+        ExpectCaughtOnce(
+            operation, [&] { GetGame().SetUpMovie(sim::Menus::kConsole); },
+            "registering the native functions failed unexpectedly");
+    }
 }
 
 TEST_P(EntryBoundaryTest, MenuSink) {

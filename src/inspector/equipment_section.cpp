@@ -85,20 +85,19 @@ void AppendEquipmentSection(GFxValue* header, GFxMovieView* movie, host::Referen
     // Made for the first occupied slot only: with none, the header opens into nothing.
     GFxValue list = host::ui::UndefinedValue();
     const ReleaseOnExit releaseList(&list);
-    bool made = false;
+    const auto made = [&list] { return host::ui::TypeOf(list) != host::ui::ValueType::Undefined; };
     for (std::size_t slot = 0; slot < host::kEquipmentSlotCount; ++slot) {
         host::Form* item = equipment->slots[slot].item;
         if (item == nullptr) {
             continue;
         }
         ++*count;
-        if (!made) {
+        if (!made()) {
             list = NewList(movie);
-            made = true;
         }
         AppendEquippedItem(&list, movie, text, actor, item, slot);
     }
-    if (made) {
+    if (made()) {
         AttachSubList(header, &list);
     }
 }

@@ -133,13 +133,12 @@ public:
         if (PutSmallFixed2(number)) {
             return;
         }
-        // The longest is -DBL_MAX: a sign, 309 digits and ".00".
+        // The longest is -DBL_MAX: a sign, 309 digits and ".00", then the zero added here.
         char digits[320];
         const std::to_chars_result end =
-            std::to_chars(digits, digits + sizeof digits, number, std::chars_format::fixed, 2);
-        for (const char* at = digits; at != end.ptr && length_ < last_; ++at) {
-            text_[length_++] = *at;
-        }
+            std::to_chars(digits, digits + sizeof digits - 1, number, std::chars_format::fixed, 2);
+        *end.ptr = '\0';
+        Put(digits);
     }
     bool Full() const { return length_ >= last_; }
     void End() { text_[length_] = '\0'; }

@@ -123,6 +123,12 @@ inline constexpr std::uint32_t kDispelled = 0x40000;
 inline constexpr std::uint32_t kWornOff = 0x80000000;
 }  // namespace active_effect_flags
 
+// The lock word at 0x04 of the game's read-write lock.
+namespace read_write_lock {
+inline constexpr std::uint32_t kHeldForWriting = 0x80000000;
+inline constexpr std::uint32_t kHolds = 0x7FFFFFFF;  // the count of holds below that bit
+}  // namespace read_write_lock
+
 // The effect-data u32 at 0x70 of a magic effect.
 namespace effect_flags {
 inline constexpr std::uint32_t kHostile = 0x1;

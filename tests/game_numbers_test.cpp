@@ -135,6 +135,9 @@ const SharedNumber kSharedNumbers[] = {
     Row("active-effect flag: worn off", host::ActiveEffect::kFlagWornOff,
         game::active_effect_flags::kWornOff),
 
+    Row("read-write lock: held for writing", host::ReadWriteLock::kWriteBit,
+        game::read_write_lock::kHeldForWriting),
+
     Row("magic-effect flag: hostile", host::MagicEffect::kEffectHostile,
         game::effect_flags::kHostile),
     Row("magic-effect flag: recover", host::MagicEffect::kEffectRecover,

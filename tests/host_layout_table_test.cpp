@@ -409,9 +409,11 @@ const Field kFields[] = {
     ROW(MenuOpenCloseEvent, menuName, 0x00, kStr),
     ROW(MenuOpenCloseEvent, opening, 0x08, 1),
 
-    // 17. Spin lock.
+    // 17. Spin lock and read-write lock.
     ROW(SpinLock, ownerThreadId, 0x00, 4),
     ROW(SpinLock, recursionCount, 0x04, 4),
+    ROW(ReadWriteLock, writerThreadId, 0x00, 4),
+    ROW(ReadWriteLock, lockWord, 0x04, 4),
 };
 
 #undef ROW
@@ -489,6 +491,7 @@ const Size kSizes[] = {
     SIZE(ConsoleMenu, 0xF0),
     SIZE(MenuOpenCloseEvent, 0x10),
     SIZE(SpinLock, 0x08),
+    SIZE(ReadWriteLock, 0x08),
 };
 
 #undef SIZE

@@ -750,13 +750,13 @@ TEST_P(ItemDetailsTest, WaitsWhileTheGameHoldsTheInventory) {
     World().SetItemCallWitness([&] { letGoAtEachCall.push_back(letGo.load()); });
     std::promise<void> held;
     std::thread holder([&] {
-        World().LockInventory(&actor_->reference);
+        World().LockInventoryForWriting(&actor_->reference);
         held.set_value();
         // Not a measure of speed: a plugin that ignored the lock would reach the game's item
         // functions long before this.
         std::this_thread::sleep_for(300ms);
         letGo = true;
-        World().UnlockInventory(&actor_->reference);
+        World().UnlockInventoryForWriting(&actor_->reference);
     });
     held.get_future().wait();
 
@@ -785,13 +785,14 @@ TEST_P(ItemDetailsTest, ItemFunctionsRunUnderTheInventoryLock) {
     WearCarried(sword, 1);
     WearCarried(armour, 2, true);
     WearCarried(&cells->form, 3, true);
-    const host::SpinLock& lock = World().MakeInventory(&actor_->reference)->lock;
+    const host::ReadWriteLock& lock = World().MakeInventory(&actor_->reference)->lock;
     const std::uint32_t self = sim::os::CurrentThreadId();
     int calls = 0;
     int callsWithoutTheLock = 0;
     World().SetItemCallWitness([&] {
         ++calls;
-        if (lock.ownerThreadId != self || lock.recursionCount == 0) {
+        if (lock.writerThreadId != self ||
+            (lock.lockWord & read_write_lock::kHeldForWriting) == 0) {
             ++callsWithoutTheLock;
         }
     });

@@ -5,13 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -24,6 +22,7 @@
 #include "host/layouts/references.h"
 #include "image/game_slots.h"
 #include "image/host_image.h"
+#include "image/os_memory.h"
 #include "runtime_printer.h"
 #include "world/world.h"
 #include "world/world_form_kinds.h"
@@ -886,51 +885,23 @@ TEST_P(ItemsTest, EveryItemFunctionLetsTheWitnessSeeTheWorldFirst) {
     }
 }
 
-TEST_P(ItemsTest, InventoryLockIsTheGamesRecursiveSpinLock) {
+// The list's lock is the game's read-write lock: the world's users of the list take it on the
+// words of the list itself (the lock's protocol has tests of its own).
+TEST_P(ItemsTest, InventoryListHoldsTheGamesReadWriteLock) {
     world_.MakeInventory(&actor_->reference);
-    host::SpinLock& lock = actor_->reference.inventory->lock;
-    world_.LockInventory(&actor_->reference);
-    world_.LockInventory(&actor_->reference);
-    EXPECT_NE(lock.ownerThreadId, 0u);
-    EXPECT_EQ(lock.recursionCount, 2u);
-    world_.UnlockInventory(&actor_->reference);
-    EXPECT_EQ(lock.recursionCount, 1u);
-    world_.UnlockInventory(&actor_->reference);
-    EXPECT_EQ(lock.ownerThreadId, 0u);
-    EXPECT_DEATH(world_.UnlockInventory(&actor_->reference),
-                 "^simulated game: thread [0-9]+ gives back an inventory list's lock, held by "
-                 "thread 0 \\(count 0\\)\n$");
-
-    // Held by another thread: this one waits until it is given back. The holder gives it back
-    // only once this thread is on its way to take it, and lets it run a while first, so that a
-    // taker that does not wait would find the lock still held.
-    std::atomic<bool> held{false};
-    std::atomic<bool> taking{false};
-    std::atomic<bool> givenBack{false};
-    std::thread holder([&] {
-        world_.LockInventory(&actor_->reference);
-        held = true;
-        while (!taking) {
-            std::this_thread::yield();
-        }
-        for (int turn = 0; turn < 1000; ++turn) {
-            std::this_thread::yield();
-        }
-        givenBack = true;
-        world_.UnlockInventory(&actor_->reference);
-    });
-    while (!held) {
-        std::this_thread::yield();
-    }
-    const std::uint32_t holderId = lock.ownerThreadId;
-    taking = true;
-    world_.LockInventory(&actor_->reference);
-    EXPECT_TRUE(givenBack);
-    EXPECT_NE(lock.ownerThreadId, holderId);
-    EXPECT_EQ(lock.recursionCount, 1u);
-    world_.UnlockInventory(&actor_->reference);
-    holder.join();
-    EXPECT_EQ(lock.ownerThreadId, 0u);
+    const host::ReadWriteLock& lock = actor_->reference.inventory->lock;
+    world_.LockInventoryForReading(&actor_->reference);
+    world_.LockInventoryForReading(&actor_->reference);
+    EXPECT_EQ(lock.lockWord, 2u);
+    EXPECT_EQ(lock.writerThreadId, 0u);
+    world_.UnlockInventoryForReading(&actor_->reference);
+    world_.UnlockInventoryForReading(&actor_->reference);
+    world_.LockInventoryForWriting(&actor_->reference);
+    EXPECT_EQ(lock.lockWord, read_write_lock::kHeldForWriting | 1);
+    EXPECT_EQ(lock.writerThreadId, sim::os::CurrentThreadId());
+    world_.UnlockInventoryForWriting(&actor_->reference);
+    EXPECT_EQ(lock.lockWord, 0u);
+    EXPECT_EQ(lock.writerThreadId, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runtimes, ItemsTest, ::testing::ValuesIn(sim::kRuntimes),

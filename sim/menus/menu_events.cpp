@@ -6,8 +6,8 @@
 
 #include "game_numbers.h"
 #include "image/game_slots.h"
+#include "locks/game_locks.h"
 #include "menus/menus_state.h"
-#include "spin_lock.h"
 #include "stop.h"
 #include "world/world.h"
 #include "world/world_arena.h"
@@ -110,7 +110,7 @@ void AddSinkAtFront(Menus& menus, Menus::State& state, host::EventSink* sink) {
 }  // namespace menus_detail
 
 void Menus::LockSource() {
-    TakeSpinLock(MenuOpenCloseSource()->lock);
+    TakeSpinLock(MenuOpenCloseSource()->lock, "the menu open/close source's lock");
 }
 
 void Menus::UnlockSource() {
@@ -163,6 +163,37 @@ void Menus::ReserveSinkCapacity(std::uint32_t capacity) {
         MoveSinks(*state_, sinks, capacity);
         UnlockSource();
     }
+}
+
+host::EventSink* Menus::AddGameSink() {
+    LockSource();
+    host::HostArray<host::EventSink*>& sinks = MenuOpenCloseSource()->sinks;
+    if (sinks.count == sinks.capacity) {
+        MoveSinks(*state_, sinks, sinks.capacity + kSinkListGrowth);
+    }
+    host::EventSink* sink = MakeGameSink(state_->arena);
+    state_->gameSinks.push_back(sink);
+    sinks.elements[sinks.count++] = sink;
+    CheckSinkList(*state_, *MenuOpenCloseSource(), "after the game added a sink");
+    UnlockSource();
+    return sink;
+}
+
+void Menus::RemoveGameSink(host::EventSink* sink) {
+    LockSource();
+    std::vector<host::EventSink*>& own = state_->gameSinks;
+    host::HostArray<host::EventSink*>& sinks = MenuOpenCloseSource()->sinks;
+    host::EventSink** end = sinks.elements + sinks.count;
+    host::EventSink** found = std::find(sinks.elements, end, sink);
+    if (found == end || std::find(own.begin(), own.end(), sink) == own.end()) {
+        StopSimulation("game", "the game takes out %p, which is no sink of its own in the list",
+                       static_cast<void*>(sink));
+    }
+    std::memmove(found, found + 1, (end - found - 1) * sizeof(host::EventSink*));
+    --sinks.count;
+    own.erase(std::find(own.begin(), own.end(), sink));
+    CheckSinkList(*state_, *MenuOpenCloseSource(), "after the game took out a sink");
+    UnlockSource();
 }
 
 void Menus::AddGameSinks() {

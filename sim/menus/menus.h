@@ -103,7 +103,7 @@ public:
 
     // The sinks now in the list, in order.
     std::vector<host::EventSink*> Sinks() const;
-    // The game's own sinks, in the order they were added, and every event they saw.
+    // The game's own sinks in the list, in the order they were added, and every event they saw.
     std::vector<host::EventSink*> GameSinks() const;
     const std::vector<SeenMenuEvent>& EventsSeenByGameSinks() const;
     // Makes the list's capacity at least `capacity` (the game grows it from its main heap).
@@ -113,6 +113,10 @@ public:
     // back. Any thread may hold it; the plugin must wait for it.
     void LockSource();
     void UnlockSource();
+    // The game adds a sink of its own at the list's end (growing the list from its main heap), or
+    // takes one of its own out, under the source's lock, on the calling thread.
+    host::EventSink* AddGameSink();
+    void RemoveGameSink(host::EventSink* sink);
 
     // The main heap's accounting (runtime 1.10.26 and the game's own growth on 1.9.4).
     std::size_t HeapAllocations() const;

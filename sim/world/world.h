@@ -352,10 +352,13 @@ public:
     // (1 until set).
     void SetCarriedWeightFactor(host::Actor* actor, float factor);
 
-    // Takes and gives back the reference's inventory lock on the calling thread, as the game's
-    // own code does (same protocol as the plugin's).
-    void LockInventory(host::Reference* reference);
-    void UnlockInventory(host::Reference* reference);
+    // The game's users of the reference's inventory list take its read-write lock on the
+    // calling thread as the game's own code does: readers share it, a writer holds it alone and
+    // may take it again. The plugin must wait for either.
+    void LockInventoryForReading(host::Reference* reference);
+    void UnlockInventoryForReading(host::Reference* reference);
+    void LockInventoryForWriting(host::Reference* reference);
+    void UnlockInventoryForWriting(host::Reference* reference);
     // Runs at the start of every item function of the game (the ones the item details call):
     // a test sees, or changes, the world in the middle of the plugin's walk.
     void SetItemCallWitness(std::function<void()> witness);

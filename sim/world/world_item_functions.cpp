@@ -24,6 +24,7 @@
 #include "host/layouts/forms.h"
 #include "host/layouts/inventory.h"
 #include "host/layouts/references.h"
+#include "locks/game_locks.h"
 #include "stop.h"
 #include "world/world.h"
 #include "world/world_host_functions.h"
@@ -430,7 +431,18 @@ float HOSTCALL ActorItemWeight(host::Actor* self, host::Form* item, host::Invent
     if (reserved != nullptr) {
         Stop(kRole, "the last argument is %p, not null", reserved);
     }
-    return baseWeight * FoundOr(world.Items().carriedWeightFactors, self, 1.0f);
+    // Our own reading of the game: the weight of a carried stack is looked up in the actor's own
+    // list, taken for writing as the game's writers take it. Called while the plugin walks that
+    // list, it gets through only if the walk's hold is a write hold recorded for this thread.
+    host::InventoryList* inventory = self->reference.inventory;
+    if (inventory != nullptr) {
+        TakeForWriting(inventory->lock, "the actor's inventory list's lock");
+    }
+    const float weight = baseWeight * FoundOr(world.Items().carriedWeightFactors, self, 1.0f);
+    if (inventory != nullptr) {
+        GiveBackWriting(inventory->lock, "the actor's inventory list's lock");
+    }
+    return weight;
 }
 
 // The memory stays: the world owns it, and a test can still read the instance data.

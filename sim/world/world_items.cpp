@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "game_numbers.h"
-#include "spin_lock.h"
+#include "locks/game_locks.h"
 #include "stop.h"
 #include "world/world.h"
 #include "world/world_vtables.h"
@@ -20,6 +20,8 @@ namespace sim {
 using namespace game_numbers;
 
 namespace {
+
+constexpr const char* kInventoryLock = "an inventory list's lock";
 
 // The game's growable arrays start this small and double.
 constexpr std::uint32_t kFirstEntryCapacity = 4;
@@ -202,12 +204,20 @@ void World::SetStackResistanceList(host::InventoryStack* stack,
     items_->stackResistanceLists[stack] = std::move(amounts);
 }
 
-void World::LockInventory(host::Reference* reference) {
-    TakeSpinLock(MakeInventory(reference)->lock);
+void World::LockInventoryForReading(host::Reference* reference) {
+    TakeForReading(MakeInventory(reference)->lock, kInventoryLock);
 }
 
-void World::UnlockInventory(host::Reference* reference) {
-    GiveBackSpinLock(MakeInventory(reference)->lock, "an inventory list's lock");
+void World::UnlockInventoryForReading(host::Reference* reference) {
+    GiveBackReading(MakeInventory(reference)->lock, kInventoryLock);
+}
+
+void World::LockInventoryForWriting(host::Reference* reference) {
+    TakeForWriting(MakeInventory(reference)->lock, kInventoryLock);
+}
+
+void World::UnlockInventoryForWriting(host::Reference* reference) {
+    GiveBackWriting(MakeInventory(reference)->lock, kInventoryLock);
 }
 
 void World::SetItemCallWitness(std::function<void()> witness) {

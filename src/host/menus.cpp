@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/spin_lock.h"
+#include "host/game_locks.h"
 
 namespace host::ui {
 namespace {

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "host/game_functions.h"
+#include "host/game_locks.h"
 #include "host/item_functions.h"
 #include "host/pooled_string_text.h"
-#include "host/spin_lock.h"
 #include "inspector/float_conversion.h"
 #include "inspector/info_entry.h"
 #include "inspector/shown_text.h"
@@ -250,8 +250,10 @@ void AppendItemDetails(GFxValue* list, GFxMovieView* movie, host::Actor* actor, 
     TextBuffer text;
     bool found = false;
     if (host::InventoryList* inventory = actor->reference.inventory) {
-        // The game's other users of the list wait while it is walked and described.
-        host::SpinLockGuard guard(inventory->lock);
+        // Held as the game's writers hold it: its readers and writers on other threads wait
+        // while the list is walked and described; the game's functions called here, on this
+        // thread, still get through.
+        const host::WriteLockGuard guard(inventory->lock);
         const host::HostArray<host::InventoryItem>& entries = inventory->items;
         for (std::uint32_t index = NextEntryOf(entries, 0, item); index < entries.count;
              index = NextEntryOf(entries, index + 1, item)) {

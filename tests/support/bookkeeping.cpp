@@ -23,6 +23,11 @@ void NoteLock(Bookkeeping& book, const std::string& name, const host::SpinLock& 
     book[name + " recursion"] = lock.recursionCount;
 }
 
+void NoteLock(Bookkeeping& book, const std::string& name, const host::ReadWriteLock& lock) {
+    book[name + " writer"] = lock.writerThreadId;
+    book[name + " word"] = lock.lockWord;
+}
+
 }  // namespace
 
 Bookkeeping TakeBookkeeping(sim::Game& game) {

@@ -113,8 +113,8 @@ void EquipmentFixture::ExpectItemBookkeepingRestored() {
             << "an object instance's hold on its instance data is not given back";
     }
     if (const host::InventoryList* inventory = actor_->reference.inventory) {
-        EXPECT_EQ(inventory->lock.ownerThreadId, 0u) << "the inventory lock is still held";
-        EXPECT_EQ(inventory->lock.recursionCount, 0u) << "the inventory lock is still counted";
+        EXPECT_EQ(inventory->lock.writerThreadId, 0u) << "the inventory lock still names a writer";
+        EXPECT_EQ(inventory->lock.lockWord, 0u) << "the inventory lock is still held";
     }
 }
 

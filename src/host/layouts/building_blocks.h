@@ -31,13 +31,27 @@ struct HostListNode {
 static_assert(offsetof(HostListNode<void>, next) == 0x08);
 static_assert(sizeof(HostListNode<void>) == 0x10);
 
-// A recursive lock owned by a Win32 thread.
+// The game's recursive spin lock. The count is the gate: a taker wins it by swapping the count
+// from 0, and the owner is written after that and cleared before the count is given back, so a
+// held lock can briefly show no owner.
 struct SpinLock {
-    std::uint32_t ownerThreadId;  // 0 when free
+    std::uint32_t ownerThreadId;  // the holder's Win32 thread id, or 0
     std::uint32_t recursionCount;
 };
 static_assert(offsetof(SpinLock, recursionCount) == 0x04);
 static_assert(sizeof(SpinLock) == 0x08);
+
+// The game's read-write lock. The lock word is the gate: its top bit marks a write hold and its
+// low bits count the holds (readers, or a writer's recursion); the writer records itself after
+// winning the word.
+struct ReadWriteLock {
+    std::uint32_t writerThreadId;  // the writing thread's Win32 thread id, or 0
+    std::uint32_t lockWord;
+
+    static constexpr std::uint32_t kWriteBit = 0x80000000u;
+};
+static_assert(offsetof(ReadWriteLock, lockWord) == 0x04);
+static_assert(sizeof(ReadWriteLock) == 0x08);
 
 // What a sink's receive slot returns.
 enum class EventResult : std::uint32_t {

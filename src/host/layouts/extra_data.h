@@ -41,8 +41,9 @@ struct ExtraDataList {
     ExtraDataItem* head;
     void* tail;
     std::uint8_t* presence;  // kExtraPresenceBytes bytes, one bit per type
-    // Disputed (spin lock or read-write lock): both are 8 bytes; we declare the spin lock.
-    SpinLock lock;
+    // The 1.10.26 release declares a spin lock here; the game's own code holds its read-write
+    // lock, and the extender's later releases re-declared it so.
+    ReadWriteLock lock;
 
     // Whether an item of the type is in the list, without walking it.
     bool Has(ExtraType type) const {

@@ -45,8 +45,9 @@ struct InventoryList {
     HostArray<InventoryItem> items;
     float weight;  // -1 until computed
     std::uint32_t unknown74;
-    // Disputed (spin lock or read-write lock): both are 8 bytes; we declare the spin lock.
-    SpinLock lock;
+    // The 1.10.26 release declares a spin lock here; the game's own code holds its read-write
+    // lock, and the extender's later releases re-declared it so.
+    ReadWriteLock lock;
 };
 static_assert(offsetof(InventoryList, items) == 0x58);
 static_assert(offsetof(InventoryList, weight) == 0x70);

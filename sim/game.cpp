@@ -1,5 +1,7 @@
 #include "game.h"
 
+#include <optional>
+#include <string_view>
 #include <type_traits>
 
 #include "image/name_call_site.h"
@@ -73,6 +75,12 @@ PluginMovie Game::SetUpMovie(const std::string& name, PluginObjectKind kind) {
 
 UiTree Game::CallNative(const PluginMovie& movie, const char* function,
                         std::span<const GFxValue> args) {
+    // "GetExtraData" describes what the actor carries: the game's threads that hold inventory
+    // lists let go during it, so that the plugin meets their holds, and are done when it returns.
+    std::optional<World::InventoryHoldsLetGo> inventoryHolds;
+    if (std::string_view(function) == "GetExtraData") {
+        inventoryHolds.emplace(*world_);
+    }
     GFxValue result = UiUInt(kResultMarker);
     ui_.CallFunction(movie.pluginObject, function, args, &result);
     UiTree tree = ui_.Read(result);

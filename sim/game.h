@@ -61,7 +61,8 @@ public:
 
     // Calls a native function the plugin installed on the movie, as the movie does, with
     // kResultMarker in the result slot. The result is read out and the test's reference on it
-    // given back.
+    // given back. During "GetExtraData" the world's held inventory lists are let go (see
+    // World::HoldInventoryLock).
     UiTree CallNative(const PluginMovie& movie, const char* function,
                       std::span<const GFxValue> args = {});
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <ostream>
 #include <string>
@@ -19,6 +20,8 @@
 
 #include "game_fixture.h"
 #include "game_numbers.h"
+#include "held_game_thread.h"
+#include "locks/game_locks.h"
 #include "ui/ui_render.h"
 
 using namespace sim::game_numbers;
@@ -398,6 +401,55 @@ TEST_P(ConsoleOpenTest, SubscribingWaitsWhileAnotherThreadHoldsTheSourceLock) {
     EXPECT_EQ(Menus().Sinks().size(), gameSinks.size() + 1);
     EXPECT_EQ(PluginSinks().size(), 1u);
     ExpectLockFree();
+}
+
+// The game adds and takes out sinks of its own on other threads. Held between two steps of its
+// spin lock, where the words show the least (the count won and no owner yet; the owner cleared
+// and the count not yet given back), it is still in the list: the plugin waits until it is out,
+// and every sink ends in the list once.
+TEST_P(ConsoleOpenTest, SubscribingWaitsForTheGameAtEveryStepOfItsHold) {
+    using testing_support::HeldGameThread;
+    StartPlugin();
+    sim::Menus& menus = Menus();
+    host::EventSink* taken = menus.GameSinks().front();
+    struct Case {
+        const char* name;
+        HeldGameThread::Work work;
+    };
+    const Case cases[] = {
+        {"adding a sink, its count won and its owner not yet written",
+         [&](const std::function<void()>& holdHere) {
+             sim::PauseAtLockStep(sim::LockStep::kSpinCountWon, holdHere);
+             menus.AddGameSink();
+             sim::PauseAtLockStep(sim::LockStep::kSpinCountWon, nullptr);
+         }},
+        {"taking a sink out, its owner cleared and its count not yet given back",
+         [&](const std::function<void()>& holdHere) {
+             sim::PauseAtLockStep(sim::LockStep::kSpinOwnerCleared, holdHere);
+             menus.RemoveGameSink(taken);
+             sim::PauseAtLockStep(sim::LockStep::kSpinOwnerCleared, nullptr);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeldGameThread game(c.work);
+        ASSERT_TRUE(game.WasHeld());
+        const std::vector<host::EventSink*> sinksWhileHeld = menus.Sinks();
+        std::future<void> subscribed = std::async(std::launch::async, [&] { SendDataReady(); });
+        const bool finishedWhileHeld = subscribed.wait_for(300ms) == std::future_status::ready;
+        const bool listUnchangedWhileHeld = menus.Sinks() == sinksWhileHeld;
+        game.LetGo();
+        WaitOrEnd(subscribed, "the subscription");
+
+        EXPECT_FALSE(finishedWhileHeld);
+        EXPECT_TRUE(listUnchangedWhileHeld);
+        EXPECT_EQ(PluginSinks().size(), 1u);
+        std::vector<host::EventSink*> sinks = menus.Sinks();
+        EXPECT_EQ(sinks.size(), menus.GameSinks().size() + 1);
+        std::sort(sinks.begin(), sinks.end());
+        EXPECT_EQ(std::adjacent_find(sinks.begin(), sinks.end()), sinks.end());
+        ExpectLockFree();
+    }
 }
 
 // A thread that already holds the lock only counts up: subscribing inside the game's own hold

@@ -83,6 +83,12 @@ TEST_F(ConsolePreviewTest, BadInputGivesOneErrorLineAndStatus2) {
          "--scenario " +
              WriteFile("range.json", R"({"console": {"canScrollMouse": {"int": 2147483648}}})"),
          "console: \"int\" must be a whole number within the range of a 32-bit integer"},
+        {"bad inventory lock",
+         "--scenario " + WriteFile("lock.json", R"({"forms": [{"id": "00000A07", "type": "NPC_"}],
+                 "references": [{"id": "00001000", "base": "00000A07", "inventory": [],
+                                 "inventoryLock": {"heldFor": "both", "milliseconds": 1}}]})"),
+         "reference 00001000: \"heldFor\" of \"inventoryLock\" must be \"reading\" or "
+         "\"writing\""},
         {"missing translation file", "--translation " + (folder_ / "absent.ini").string(),
          "absent.ini"},
         {"unknown runtime", "--runtime 1.10.162", "1.10.162"},
@@ -239,6 +245,43 @@ TEST_F(ConsolePreviewTest, HooksFollowTheConsolesAnswer) {
   })"),
                   std::string::npos)
             << run.out;
+    }
+}
+
+// Another game thread holds the selected actor's inventory list when the console asks, for
+// reading or for writing: the preview prints, byte for byte, what it prints with the list free.
+TEST_F(ConsolePreviewTest, HeldInventoryGivesTheAnswersOfAFreeOne) {
+    const auto scenario = [this](const std::string& name, const std::string& lock) {
+        return WriteFile(name, R"({
+            "files": ["Fallout4.esm"],
+            "forms": [{"id": "00020593", "type": "NPC_", "name": "Wasteland Drifter"},
+                      {"id": "0001F669", "type": "WEAP", "name": "Pipe Pistol", "weaponType": 9,
+                       "value": 40, "damage": [{"kind": 1, "amount": 18}]}],
+            "references": [{"id": "0010C3F1", "base": "00020593",
+                            "equipment": [{"slot": 0, "item": "0001F669"}],
+                            "inventory": [{"item": "0001F669", "stacks": [{"equipped": true}]}],
+                            "inventoryLock": )" +
+                                   lock + R"(}],
+            "selected": "0010C3F1"})");
+    };
+    const std::string free = scenario("free.json", R"("free")");
+    const std::string reading =
+        scenario("reading.json", R"({"heldFor": "reading", "milliseconds": 100})");
+    const std::string writing =
+        scenario("writing.json", R"({"heldFor": "writing", "milliseconds": 100})");
+    for (const char* runtime : {"1.10.26", "1.9.4"}) {
+        SCOPED_TRACE(runtime);
+        const std::string arguments = std::string("--format json --log --runtime ") + runtime;
+        const PreviewRun freeRun = RunPreview(arguments + " --scenario " + free);
+        ASSERT_EQ(freeRun.status, 0) << freeRun.err;
+        ASSERT_NE(freeRun.out.find("Pipe Pistol"), std::string::npos) << freeRun.out;
+        for (const std::string& held : {reading, writing}) {
+            SCOPED_TRACE(held);
+            const PreviewRun run = RunPreview(arguments + " --scenario " + held);
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(run.out, freeRun.out);
+        }
     }
 }
 

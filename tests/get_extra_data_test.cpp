@@ -13,6 +13,8 @@
 #include "console_fixture.h"
 #include "game_numbers.h"
 #include "listed_lines.h"
+#include "ui/ui_render.h"
+#include "world/scenario.h"
 
 using namespace sim::game_numbers;
 
@@ -518,6 +520,66 @@ TEST_P(GetExtraDataTest, NothingSelectedLeavesTheResultAsPassed) {
 
     EXPECT_TRUE(sim::LeftAsPassed(Call()));
     EXPECT_EQ(LinesOfTheCall(), ExpectedTraceLines());
+}
+
+// A drifter who wears and carries a pistol and a coat; the scenario gives how another game thread
+// holds the inventory list's lock.
+std::string WornItemsScenario(const std::string& lock) {
+    return R"({
+  "files": ["Fallout4.esm"],
+  "forms": [
+    {"id": "00020593", "type": "NPC_", "name": "Wasteland Drifter", "files": ["Fallout4.esm"]},
+    {"id": "0001F669", "type": "WEAP", "name": "Pipe Pistol", "weaponType": 9, "value": 40,
+     "weight": 2.5, "damage": [{"kind": 1, "amount": 18}]},
+    {"id": "0001F66A", "type": "ARMO", "name": "Road Leathers", "maxCondition": 50, "value": 7}
+  ],
+  "references": [
+    {"id": "0010C3F1", "base": "00020593",
+     "equipment": [{"slot": 0, "item": "0001F669"}, {"slot": 3, "item": "0001F66A"}],
+     "inventory": [
+       {"item": "0001F669", "stacks": [{"count": 2}, {"equipped": true}]},
+       {"item": "0001F66A", "stacks": [{"equipped": true, "extraData": {"condition": 31.5}}]}
+     ],
+     "inventoryLock": )" +
+           lock + R"(}
+  ],
+  "selected": "0010C3F1"
+})";
+}
+
+// Another game thread holds the actor's inventory list, for reading or for writing, and lets go
+// during "GetExtraData": the plugin waits for it (no item function runs while it holds), answers
+// exactly as with the list free, and leaves the list free and no game thread behind.
+TEST_P(GetExtraDataTest, InventoryHeldByAGameThreadGivesTheAnswerOfAFreeOne) {
+    const auto answer = [this](const std::string& lock, std::vector<bool>* heldAtEachCall) {
+        std::string error;
+        // Each world at the same addresses, so the answers can agree byte for byte.
+        EXPECT_TRUE(sim::LoadScenario(WornItemsScenario(lock), GetGame().ResetWorld(), &error))
+            << error;
+        host::Reference* actor = World().SelectedReference();
+        EXPECT_EQ(World().InventoryLockHeld(actor), lock != R"("free")");
+        World().SetItemCallWitness(
+            [&] { heldAtEachCall->push_back(World().InventoryLockHeld(actor)); });
+        const std::string json = sim::ToJson(Call());
+        World().SetItemCallWitness(nullptr);
+        EXPECT_EQ(actor->inventory->lock.lockWord, 0u);
+        EXPECT_EQ(actor->inventory->lock.writerThreadId, 0u);
+        EXPECT_EQ(World().InventoryLockHolders(), 0u);
+        return json;
+    };
+    std::vector<bool> calls;
+    const std::string free = answer(R"("free")", &calls);
+    ASSERT_NE(free.find("Pipe Pistol"), std::string::npos) << free;
+    ASSERT_NE(free.find("Road Leathers"), std::string::npos) << free;
+    for (const char* hold : {"reading", "writing"}) {
+        SCOPED_TRACE(hold);
+        std::vector<bool> heldAtEachCall;
+        EXPECT_EQ(answer(std::string(R"({"heldFor": ")") + hold + R"(", "milliseconds": 100})",
+                         &heldAtEachCall),
+                  free);
+        EXPECT_EQ(heldAtEachCall.size(), calls.size());
+        EXPECT_EQ(std::count(heldAtEachCall.begin(), heldAtEachCall.end(), true), 0);
+    }
 }
 
 ZL_INSTANTIATE_FOR_BOTH_RUNTIMES(GetExtraDataTest);

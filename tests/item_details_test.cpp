@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <future>
 #include <limits>
 #include <optional>
@@ -20,7 +22,9 @@
 
 #include "equipment_fixture.h"
 #include "game_numbers.h"
+#include "held_game_thread.h"
 #include "image/os_memory.h"
+#include "locks/lock_steps.h"
 
 using namespace sim::game_numbers;
 
@@ -739,36 +743,120 @@ TEST_P(ItemDetailsTest, ObjectInstanceIsReleased) {
     }
 }
 
-// The plugin takes the inventory's own lock: while the game holds it on another thread, no item
-// function runs; the description goes on once the game lets go.
+// Long enough for any machine to finish the work; a wait that runs out means the work hangs.
+constexpr auto kHangLimit = 60s;
+// Not a measure of speed: a plugin that ignored the lock would reach the game's item functions
+// long before this.
+constexpr auto kChanceToGetIn = 300ms;
+
+Lines WaitForLinesOrEnd(std::future<Lines>& work) {
+    if (work.wait_for(kHangLimit) != std::future_status::ready) {
+        std::fprintf(stderr,
+                     "the description did not finish: it waits for a lock it should have\n");
+        std::fflush(stderr);
+        std::_Exit(3);
+    }
+    return work.get();
+}
+
+// The plugin takes the inventory's own lock: while a game thread holds it on another thread, for
+// reading or for writing, or stands between two steps of its hold where the words show the
+// least, no item function runs; the description goes on once the game is out.
 TEST_P(ItemDetailsTest, WaitsWhileTheGameHoldsTheInventory) {
     host::Form* wrench = AddItem(form_type::kMiscItem, 0x0002A001, "Wrench");
     WearCarried(wrench);
     World().SetItemValue(wrench, 3);
-    std::atomic<bool> letGo{false};
-    std::vector<bool> letGoAtEachCall;
-    World().SetItemCallWitness([&] { letGoAtEachCall.push_back(letGo.load()); });
-    std::promise<void> held;
-    std::thread holder([&] {
-        World().LockInventoryForWriting(&actor_->reference);
-        held.set_value();
-        // Not a measure of speed: a plugin that ignored the lock would reach the game's item
-        // functions long before this.
-        std::this_thread::sleep_for(300ms);
-        letGo = true;
-        World().UnlockInventoryForWriting(&actor_->reference);
-    });
-    held.get_future().wait();
+    host::Reference* owner = &actor_->reference;
+    sim::World& world = World();
+    using testing_support::HeldGameThread;
+    const auto takeToWrite = [&] { world.LockInventoryForWriting(owner); };
+    const auto giveBackWrite = [&] { world.UnlockInventoryForWriting(owner); };
+    struct Case {
+        const char* name;
+        HeldGameThread::Work work;
+    };
+    const Case cases[] = {
+        {"a reader",
+         [&](const std::function<void()>& holdHere) {
+             world.LockInventoryForReading(owner);
+             holdHere();
+             world.UnlockInventoryForReading(owner);
+         }},
+        {"a writer",
+         [&](const std::function<void()>& holdHere) {
+             takeToWrite();
+             holdHere();
+             giveBackWrite();
+         }},
+        {"a writer that has won the word and not yet recorded itself",
+         HeldGameThread::HeldAtStep(sim::LockStep::kWriteWordWon, takeToWrite, giveBackWrite)},
+        {"a writer that has cleared itself and not yet given the word back",
+         HeldGameThread::HeldAtStep(sim::LockStep::kWriterCleared, takeToWrite, giveBackWrite)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<int> calls{0};
+        std::atomic<int> callsWhileTheGameIsIn{0};
+        HeldGameThread game(c.work);
+        ASSERT_TRUE(game.WasHeld());
+        world.SetItemCallWitness([&] {
+            ++calls;
+            if (game.Inside()) {
+                ++callsWhileTheGameIsIn;
+            }
+        });
+        std::future<Lines> described =
+            std::async(std::launch::async, [&] { return CallForItemLines(); });
+        const bool finishedWhileHeld =
+            described.wait_for(kChanceToGetIn) == std::future_status::ready;
+        game.LetGo();
+        const Lines lines = WaitForLinesOrEnd(described);
+        world.SetItemCallWitness(nullptr);
 
-    const Lines lines = CallForItemLines();
-    holder.join();
+        EXPECT_FALSE(finishedWhileHeld);
+        EXPECT_EQ(lines, Concat({"name: Wrench", "ID: 0002A001", "type: MISC", "value: 3.00",
+                                 "weight: 0.00"},
+                                SlotAndFile(0)));
+        EXPECT_GT(calls.load(), 0);
+        EXPECT_EQ(callsWhileTheGameIsIn.load(), 0);
+        EXPECT_EQ(owner->inventory->lock.lockWord, 0u);
+        EXPECT_EQ(owner->inventory->lock.writerThreadId, 0u);
+    }
+}
+
+// A game thread that holds the list for writing and asks for the description on that same
+// thread: the plugin's hold only counts up, the game's own functions get through, and the game's
+// hold is as it was afterwards.
+TEST_P(ItemDetailsTest, DescribesInsideTheGamesOwnWriteHoldOnItsThread) {
+    host::Form* wrench = AddItem(form_type::kMiscItem, 0x0002A002, "Wrench");
+    WearCarried(wrench);
+    host::Reference* owner = &actor_->reference;
+    const host::ReadWriteLock& lock = World().MakeInventory(owner)->lock;
+    std::vector<std::uint32_t> wordsAtEachCall;
+    World().SetItemCallWitness([&] { wordsAtEachCall.push_back(lock.lockWord); });
+    std::uint32_t writerDuring = 0;
+    std::uint32_t self = 0;
+    std::future<Lines> described = std::async(std::launch::async, [&] {
+        self = sim::os::CurrentThreadId();
+        World().LockInventoryForWriting(owner);
+        Lines lines = CallForItemLines();
+        writerDuring = lock.writerThreadId;
+        World().UnlockInventoryForWriting(owner);
+        return lines;
+    });
+    const Lines lines = WaitForLinesOrEnd(described);
     World().SetItemCallWitness(nullptr);
 
     EXPECT_EQ(lines,
-              Concat({"name: Wrench", "ID: 0002A001", "type: MISC", "value: 3.00", "weight: 0.00"},
+              Concat({"name: Wrench", "ID: 0002A002", "type: MISC", "value: 0.00", "weight: 0.00"},
                      SlotAndFile(0)));
-    EXPECT_FALSE(letGoAtEachCall.empty());
-    EXPECT_EQ(std::count(letGoAtEachCall.begin(), letGoAtEachCall.end(), false), 0);
+    ASSERT_FALSE(wordsAtEachCall.empty());
+    for (const std::uint32_t word : wordsAtEachCall) {
+        EXPECT_EQ(word, read_write_lock::kHeldForWriting | 2);  // the game's hold and the walk's
+    }
+    EXPECT_EQ(writerDuring, self);
+    EXPECT_EQ(lock.lockWord, 0u);
+    EXPECT_EQ(lock.writerThreadId, 0u);
 }
 
 // Every item function of the game runs while the calling thread holds the inventory lock, for

@@ -1,6 +1,7 @@
-// Scenarios that give actors equipment and an inventory, and items their statistics: the world a
-// scenario builds, read as the plugin reads it (layouts, and the game's functions at their
-// offsets), and the mistakes, each one line that leaves the world as it was.
+// Scenarios that give actors equipment and an inventory (and a game thread holding its lock), and
+// items their statistics: the world a scenario builds, read as the plugin reads it (layouts, and
+// the game's functions at their offsets), and the mistakes, each one line that leaves the world as
+// it was.
 
 #include <gtest/gtest.h>
 
@@ -20,9 +21,11 @@
 #include "host/layouts/inventory.h"
 #include "host/layouts/references.h"
 #include "image/host_image.h"
+#include "image/os_memory.h"
 #include "runtime_printer.h"
 #include "world/scenario.h"
 #include "world/world.h"
+#include "world/world_arena.h"
 
 using namespace sim::game_numbers;
 
@@ -519,6 +522,63 @@ TEST_P(ScenarioCameraTest, CameraIsInTheViewGiven) {
 INSTANTIATE_TEST_SUITE_P(Runtimes, ScenarioCameraTest, ::testing::ValuesIn(sim::kRuntimes),
                          testing_support::RuntimeTestName);
 
+// An actor whose inventory list's lock the scenario gives, with a carried pistol.
+std::string HeldListScenario(const char* lock) {
+    std::string json = R"({"forms": [{"id": "00000A07", "type": "NPC_"},
+                                     {"id": "01000003", "type": "WEAP"}],
+                          "references": [{"id": "0010D3B1", "base": "00000A07",
+                                          "inventory": [{"item": "01000003"}])";
+    if (lock != nullptr) {
+        json += std::string(R"(, "inventoryLock": )") + lock;
+    }
+    return json + "}]}";
+}
+
+class ScenarioInventoryLockTest : public ::testing::TestWithParam<sim::Runtime> {};
+
+// Another game thread holds the list's lock as the scenario says, read from the lock's words: a
+// reader is one hold and no writer, a writer the write bit, one hold and its own thread. A world
+// that goes before any console call takes its thread's hold with it, however long it was to last.
+TEST_P(ScenarioInventoryLockTest, AGameThreadHoldsTheListAsGivenUntilTheWorldGoes) {
+    struct Case {
+        const char* lock;  // null: no member
+        std::uint32_t word;
+        bool writer;
+    };
+    const Case cases[] = {
+        {nullptr, 0, false},
+        {R"("free")", 0, false},
+        {R"({"heldFor": "reading", "milliseconds": 0})", 1, false},
+        {R"({"heldFor": "writing", "milliseconds": 5000, "comment": "a long hold"})",
+         read_write_lock::kHeldForWriting | 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lock != nullptr ? c.lock : "no member");
+        sim::HostImage image(GetParam());
+        sim::WorldArena arena;  // outlives the world, so its lock can be read after
+        const host::ReadWriteLock* lock = nullptr;
+        {
+            sim::World world(image, arena);
+            std::string error;
+            ASSERT_TRUE(sim::LoadScenario(HeldListScenario(c.lock), world, &error)) << error;
+            const auto* actor = reinterpret_cast<host::Reference*>(world.FindForm(0x0010D3B1));
+            ASSERT_NE(actor->inventory, nullptr);
+            lock = &actor->inventory->lock;
+            const bool held = c.word != 0;
+            EXPECT_EQ(lock->lockWord, c.word);
+            EXPECT_EQ(lock->writerThreadId != 0, c.writer);
+            EXPECT_NE(lock->writerThreadId, sim::os::CurrentThreadId());
+            EXPECT_EQ(world.InventoryLockHeld(actor), held);
+            EXPECT_EQ(world.InventoryLockHolders(), held ? 1u : 0u);
+        }
+        EXPECT_EQ(lock->lockWord, 0u);
+        EXPECT_EQ(lock->writerThreadId, 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runtimes, ScenarioInventoryLockTest, ::testing::ValuesIn(sim::kRuntimes),
+                         testing_support::RuntimeTestName);
+
 TEST(ScenarioItemMistakes, EachGivesOneLineAndLeavesTheWorldUnchanged) {
     struct Case {
         const char* json;
@@ -862,6 +922,58 @@ TEST(ScenarioItemMistakes, EachGivesOneLineAndLeavesTheWorldUnchanged) {
                                {"extraData": {"instance": {"maxCondition": "full"}}}]}]}]})",
          "reference 00012E47: \"maxCondition\" must be a whole number from -2147483648 to "
          "2147483647"},
+        // The inventory list's lock.
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
+             "references": [{"id": "00012E47", "base": "00012E46", "inventory": [],
+                             "inventoryLock": "free"}]})",
+         "reference 00012E47: a REFR has no \"inventoryLock\": only an ACHR has one"},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
+             "references": [{"id": "00012E47", "base": "00012E46", "inventory": [],
+                             "inventoryLock": "reading"}]})",
+         "reference 00012E47: \"inventoryLock\" must be \"free\" or {\"heldFor\": \"reading\" "
+         "or \"writing\", \"milliseconds\": 0-5000}"},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
+             "references": [{"id": "00012E47", "base": "00012E46", "inventory": [],
+                             "inventoryLock": null}]})",
+         "reference 00012E47: \"inventoryLock\" must be \"free\" or {\"heldFor\": \"reading\" "
+         "or \"writing\", \"milliseconds\": 0-5000}"},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
+             "references": [{"id": "00012E47", "base": "00012E46", "inventory": [],
+                             "inventoryLock": {"heldFor": "free", "milliseconds": 10}}]})",
+         "reference 00012E47: \"heldFor\" of \"inventoryLock\" must be \"reading\" or "
+         "\"writing\""},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
+             "references": [{"id": "00012E47", "base": "00012E46", "inventory": [],
+                             "inventoryLock": {"heldFor": "writing"}}]})",
+         "reference 00012E47: a held \"inventoryLock\" needs \"heldFor\" and \"milliseconds\""},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
+             "references": [{"id": "00012E47", "base": "00012E46", "inventory": [],
+                             "inventoryLock": {"milliseconds": 10}}]})",
+         "reference 00012E47: a held \"inventoryLock\" needs \"heldFor\" and \"milliseconds\""},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
+             "references": [{"id": "00012E47", "base": "00012E46", "inventory": [],
+                             "inventoryLock": {"heldFor": "reading", "milliseconds": 5001}}]})",
+         "reference 00012E47: \"milliseconds\" must be a whole number from 0 to 5000"},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
+             "references": [{"id": "00012E47", "base": "00012E46", "inventory": [],
+                             "inventoryLock": {"heldFor": "reading", "milliseconds": -1}}]})",
+         "reference 00012E47: \"milliseconds\" must be a whole number from 0 to 5000"},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
+             "references": [{"id": "00012E47", "base": "00012E46", "inventory": [],
+                             "inventoryLock": {"heldFor": "reading", "milliseconds": 1,
+                                               "until": "GetBaseData"}}]})",
+         "reference 00012E47: unknown member \"until\""},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "inventoryLock": {"heldFor": "writing", "milliseconds": 1}}]})",
+         "reference 00012E47: a held \"inventoryLock\" needs an \"inventory\": the lock is its "
+         "list's"},
+        // A hold that would be good starts no thread when a later member is wrong.
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
+             "references": [{"id": "00012E47", "base": "00012E46", "inventory": [],
+                             "inventoryLock": {"heldFor": "writing", "milliseconds": 1}}],
+             "selected": "00012E48"})",
+         "scenario: the selected form 00012E48 is not defined"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -877,6 +989,7 @@ TEST(ScenarioItemMistakes, EachGivesOneLineAndLeavesTheWorldUnchanged) {
         EXPECT_EQ(world.Forms(), forms);
         EXPECT_EQ(GameItems(image).Camera(), camera);
         EXPECT_EQ(camera->currentState, state);
+        EXPECT_EQ(world.InventoryLockHolders(), 0u);
     }
 }
 

@@ -967,7 +967,8 @@ private:
                       "equipment",
                       "firstPersonEquipment",
                       "carriedWeightFactor",
-                      "inventory"},
+                      "inventory",
+                      "inventoryLock"},
                      context);
         const Json* base = Member(value, "base");
         if (base == nullptr) {

@@ -268,6 +268,37 @@ std::vector<InventoryEntry> ReadInventory(const Json& value, const KindLookup& k
     return inventory;
 }
 
+// "free", or {"heldFor": "reading" or "writing", "milliseconds": 0-5000}; none: free.
+std::optional<InventoryLockEntry> ReadInventoryLock(const Json& value, const std::string& context) {
+    if (value == "free") {
+        return std::nullopt;
+    }
+    const std::string most = std::to_string(World::kMostHoldMilliseconds);
+    if (!value.is_object()) {
+        Fail(context,
+             "\"inventoryLock\" must be \"free\" or {\"heldFor\": \"reading\" or "
+             "\"writing\", \"milliseconds\": 0-" +
+                 most + "}");
+    }
+    CheckMembers(value, {"heldFor", "milliseconds"}, context);
+    const Json* heldFor = Member(value, "heldFor");
+    const Json* milliseconds = Member(value, "milliseconds");
+    if (heldFor == nullptr || milliseconds == nullptr) {
+        Fail(context, "a held \"inventoryLock\" needs \"heldFor\" and \"milliseconds\"");
+    }
+    InventoryLockEntry lock;
+    if (*heldFor == "reading") {
+        lock.hold = LockHold::Reading;
+    } else if (*heldFor == "writing") {
+        lock.hold = LockHold::Writing;
+    } else {
+        Fail(context, "\"heldFor\" of \"inventoryLock\" must be \"reading\" or \"writing\"");
+    }
+    lock.milliseconds = static_cast<std::uint32_t>(
+        IntegerValue(*milliseconds, context, "milliseconds", World::kMostHoldMilliseconds));
+    return lock;
+}
+
 World::WeaponStats StatsOf(const std::optional<float>& rangedSpeed,
                            const std::optional<float>& range,
                            const std::optional<float>& accuracy) {
@@ -425,7 +456,8 @@ ReferenceItemsEntry ReadReferenceItems(const Json& value, std::uint32_t formId, 
                                        const KindLookup& kindOf, const std::string& context) {
     ReferenceItemsEntry items;
     if (type != form_type::kActor) {
-        for (const char* member : {"equipment", "firstPersonEquipment", "carriedWeightFactor"}) {
+        for (const char* member :
+             {"equipment", "firstPersonEquipment", "carriedWeightFactor", "inventoryLock"}) {
             if (Member(value, member) != nullptr) {
                 Fail(context, "a REFR has no " + Quoted(member) + ": only an ACHR has one");
             }
@@ -445,6 +477,12 @@ ReferenceItemsEntry ReadReferenceItems(const Json& value, std::uint32_t formId, 
     items.carriedWeightFactor = OptionalFloat(value, "carriedWeightFactor", context);
     if (const Json* inventory = Member(value, "inventory")) {
         items.inventory = ReadInventory(*inventory, kindOf, context);
+    }
+    if (const Json* lock = Member(value, "inventoryLock")) {
+        items.inventoryLock = ReadInventoryLock(*lock, context);
+    }
+    if (items.inventoryLock && !items.inventory) {
+        Fail(context, "a held \"inventoryLock\" needs an \"inventory\": the lock is its list's");
     }
     return items;
 }
@@ -508,6 +546,10 @@ void BuildReferenceItems(const ReferenceItemsEntry& entry, World& world,
     }
     if (entry.inventory) {
         BuildInventory(*entry.inventory, world, reference);
+    }
+    if (entry.inventoryLock) {
+        world.HoldInventoryLock(reference, entry.inventoryLock->hold,
+                                entry.inventoryLock->milliseconds);
     }
 }
 

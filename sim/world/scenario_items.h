@@ -1,7 +1,8 @@
 #pragma once
 // Scenario members for what actors wear and carry: the statistics of items, equipment, the
-// inventory with its stacks and their extra data, and the player camera. Read and checked in
-// full before the world changes, like the rest of a scenario.
+// inventory with its stacks and their extra data, how another game thread holds the inventory's
+// lock, and the player camera. Read and checked in full before the world changes, like the rest
+// of a scenario.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "host/layouts/forms.h"
 #include "host/layouts/inventory.h"
 #include "host/layouts/references.h"
+#include "locks/lock_holding_thread.h"
 #include "world/scenario_reading.h"
 #include "world/world.h"
 
@@ -78,12 +80,19 @@ struct InventoryEntry {
 // Slot and item, in the scenario's order.
 using EquipmentEntry = std::vector<std::pair<std::size_t, std::uint32_t>>;
 
+// How another of the game's threads holds an inventory list's lock when the console asks.
+struct InventoryLockEntry {
+    LockHold hold = LockHold::Reading;
+    std::uint32_t milliseconds = 0;  // after the console's "GetExtraData" call began
+};
+
 // What a reference or actor wears and carries.
 struct ReferenceItemsEntry {
     std::optional<EquipmentEntry> equipment;               // actors; none: no equipment data
     std::optional<EquipmentEntry> firstPersonEquipment;    // the player only
     std::optional<float> carriedWeightFactor;              // actors
     std::optional<std::vector<InventoryEntry>> inventory;  // none: no inventory list
+    std::optional<InventoryLockEntry> inventoryLock;       // actors; none: free
 };
 
 // The top-level "camera": "firstPerson", "thirdPerson" or null (no camera); absent: third person.

@@ -27,6 +27,7 @@
 #include "host/layouts/forms.h"
 #include "host/layouts/references.h"
 #include "image/host_image.h"
+#include "locks/lock_holding_thread.h"
 #include "world/world_arena.h"
 
 namespace sim {
@@ -359,6 +360,28 @@ public:
     void UnlockInventoryForReading(host::Reference* reference);
     void LockInventoryForWriting(host::Reference* reference);
     void UnlockInventoryForWriting(host::Reference* reference);
+    // Another of the game's threads holds the reference's inventory list's lock (made if
+    // needed): it takes it for reading or for writing before this returns, and lets go
+    // `milliseconds` after the console's next "GetExtraData" call began (InventoryHoldsLetGo), or
+    // when that call or the world ends, whichever comes first. One such hold per list.
+    // Well short of the ten seconds after which the game's own takers give up on a lock.
+    static constexpr std::uint32_t kMostHoldMilliseconds = 5000;
+    void HoldInventoryLock(host::Reference* reference, LockHold hold, std::uint32_t milliseconds);
+    // The threads of those holds that have not ended, and whether the reference's still holds.
+    std::size_t InventoryLockHolders() const { return inventoryLockHolders_.size(); }
+    bool InventoryLockHeld(const host::Reference* reference) const;
+    // For its life, the console's "GetExtraData" call: each hold lets go its milliseconds after
+    // this is made, and every hold ends, its thread with it, when this goes.
+    class InventoryHoldsLetGo {
+    public:
+        explicit InventoryHoldsLetGo(World& world);
+        ~InventoryHoldsLetGo();
+        InventoryHoldsLetGo(const InventoryHoldsLetGo&) = delete;
+        InventoryHoldsLetGo& operator=(const InventoryHoldsLetGo&) = delete;
+
+    private:
+        World& world_;
+    };
     // Runs at the start of every item function of the game (the ones the item details call):
     // a test sees, or changes, the world in the middle of the plugin's walk.
     void SetItemCallWitness(std::function<void()> witness);
@@ -467,6 +490,9 @@ private:
     std::vector<host::FileRecord*> regular_;  // by load-order number; null: an empty slot
     std::vector<host::FileRecord*> light_;    // by light-file number; null: an empty slot
     std::vector<host::HostListNode<host::FileRecord>*> fileNodes_;  // the nodes after the head
+
+    // Last, so that the holds end before anything of the world goes.
+    std::map<const host::Reference*, std::unique_ptr<LockHoldingThread>> inventoryLockHolders_;
 };
 
 // The world the installed host functions read; null when there is none.

@@ -1,12 +1,15 @@
 // Inventory lists with their entries and stacks, the stacks' extra data, instance data, the
-// items' keywords, and what the game's item functions give for each item.
+// items' keywords, what the game's item functions give for each item, and the lists' locks as the
+// game's threads take them.
 
 #include "world/world_items.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "game_numbers.h"
@@ -218,6 +221,38 @@ void World::LockInventoryForWriting(host::Reference* reference) {
 
 void World::UnlockInventoryForWriting(host::Reference* reference) {
     GiveBackWriting(MakeInventory(reference)->lock, kInventoryLock);
+}
+
+void World::HoldInventoryLock(host::Reference* reference, LockHold hold,
+                              std::uint32_t milliseconds) {
+    if (milliseconds > kMostHoldMilliseconds) {
+        StopSimulation("world", "a game thread holds %s at most %u milliseconds, not %u",
+                       kInventoryLock, kMostHoldMilliseconds, milliseconds);
+    }
+    if (inventoryLockHolders_.contains(reference)) {
+        StopSimulation("world", "a game thread already holds reference %08X's inventory list",
+                       reference->form.formId);
+    }
+    host::InventoryList* inventory = MakeInventory(reference);
+    inventoryLockHolders_.emplace(
+        reference,
+        std::make_unique<LockHoldingThread>(
+            inventory->lock, hold, std::chrono::milliseconds(milliseconds), kInventoryLock));
+}
+
+bool World::InventoryLockHeld(const host::Reference* reference) const {
+    const auto found = inventoryLockHolders_.find(reference);
+    return found != inventoryLockHolders_.end() && found->second->Holding();
+}
+
+World::InventoryHoldsLetGo::InventoryHoldsLetGo(World& world) : world_(world) {
+    for (const auto& [reference, holder] : world_.inventoryLockHolders_) {
+        holder->StartCountdown();
+    }
+}
+
+World::InventoryHoldsLetGo::~InventoryHoldsLetGo() {
+    world_.inventoryLockHolders_.clear();
 }
 
 void World::SetItemCallWitness(std::function<void()> witness) {

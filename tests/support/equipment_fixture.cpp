@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "image/os_memory.h"
+
 namespace testing_support {
 
 Lines SlotAndFile(std::size_t slot, const std::string& file) {
@@ -52,6 +54,13 @@ EquipmentFixture::Section EquipmentFixture::CallForSection() {
         watched.count = watched.instance->refCount;
     }
     const int arraysBefore = World().HostArraysHandedOut();
+    // The calling thread's own hold must be as it was after the call; any other thread's is
+    // over once the plugin got in, so the lock must then be free.
+    lockBefore_ = {};
+    if (const host::InventoryList* inventory = actor_->reference.inventory;
+        inventory != nullptr && inventory->lock.writerThreadId == sim::os::CurrentThreadId()) {
+        lockBefore_ = inventory->lock;
+    }
 
     const sim::UiTree result = CallOnConsole("GetExtraData");
 
@@ -113,8 +122,10 @@ void EquipmentFixture::ExpectItemBookkeepingRestored() {
             << "an object instance's hold on its instance data is not given back";
     }
     if (const host::InventoryList* inventory = actor_->reference.inventory) {
-        EXPECT_EQ(inventory->lock.writerThreadId, 0u) << "the inventory lock still names a writer";
-        EXPECT_EQ(inventory->lock.lockWord, 0u) << "the inventory lock is still held";
+        EXPECT_EQ(inventory->lock.writerThreadId, lockBefore_.writerThreadId)
+            << "the inventory lock's writer is not as the call found it";
+        EXPECT_EQ(inventory->lock.lockWord, lockBefore_.lockWord)
+            << "the inventory lock's holds are not as the call found them";
     }
 }
 

@@ -66,6 +66,7 @@ private:
         std::uint32_t count;
     };
     std::vector<WatchedInstance> watched_;
+    host::ReadWriteLock lockBefore_{};  // the inventory lock the last call must leave
     int arraysHandedOutByTheCall_ = 0;
 };
 

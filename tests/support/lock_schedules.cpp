@@ -111,8 +111,15 @@ void LockExplorer::CheckWords() {
         }
     }
     for (std::size_t taker = 0; taker < states_.size(); ++taker) {
-        if (!states_[taker].holds.empty() && lock_.readsFree(first, second)) {
+        const std::vector<Hold>& holds = states_[taker].holds;
+        if (!holds.empty() && lock_.readsFree(first, second)) {
             Fail(takers_[taker].name + " holds the lock while its words read free");
+            return;
+        }
+        const bool writes = std::count(holds.begin(), holds.end(), Hold::kWrite) != 0;
+        if (writes && first != takers_[taker].threadId) {
+            Fail(takers_[taker].name + " holds the lock while its words name thread " +
+                 Number(first));
             return;
         }
     }

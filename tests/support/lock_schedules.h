@@ -72,7 +72,8 @@ struct Exploration {
 };
 
 // Starts from free words for every schedule. The rules: at most one holder while anyone holds
-// for writing; no holder while the words read free; no word state that `broken` names; no
+// for writing; no holder while the words read free, and none that writes while the thread word
+// (offset 0) names another thread; no word state that `broken` names; no
 // fault of the game's takers; every taker gets through (a taker that waits is given its turn
 // again only while the words change); and the words end free.
 Exploration ExploreSchedules(const SharedLock& lock, const std::vector<Taker>& takers);

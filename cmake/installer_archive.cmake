@@ -18,7 +18,8 @@ endfunction()
 # ZEPHYRLENS_VARIANT_<tag>_RUNTIME and ..._PLUGIN_VERSION):
 #   fomod/info.xml, fomod/ModuleConfig.xml        from dist/fomod/*.xml.in
 #   common/F4SE/Plugins/Zephyrlens_Translation.ini installed with either build
-#   runtime-<runtime>/F4SE/Plugins/Zephyrlens.dll  one folder per build, rooted at Data
+#   runtime-<runtime>/F4SE/Plugins/Zephyrlens.dll  one folder per build, rooted at Data, each
+#   runtime-<runtime>/F4SE/Plugins/Zephyrlens.pdb  DLL with its PDB
 function(zephyrlens_add_installer_archive main_tag older_tag)
     if(ARGC GREATER 2)
         message(FATAL_ERROR "The installer's page offers two builds, not ${ARGC}: add the others "
@@ -53,12 +54,14 @@ function(zephyrlens_add_installer_archive main_tag older_tag)
     set(modules "")
     foreach(tag IN ITEMS ${main_tag} ${older_tag})
         set(module zephyrlens_plugin_${tag})
+        zephyrlens_module_folder(dir ${tag})
+        set(built "${dir}/Zephyrlens.dll" "${dir}/Zephyrlens.pdb")
         set(folder "runtime-${ZEPHYRLENS_VARIANT_${tag}_RUNTIME}/${plugins}")
         list(APPEND copy_builds
              COMMAND "${CMAKE_COMMAND}" -E make_directory "${stage}/${folder}"
-             COMMAND "${CMAKE_COMMAND}" -E copy "$<TARGET_FILE:${module}>" "${stage}/${folder}")
-        list(APPEND entries "${folder}/Zephyrlens.dll")
-        list(APPEND modules ${module})
+             COMMAND "${CMAKE_COMMAND}" -E copy ${built} "${stage}/${folder}")
+        list(APPEND entries "${folder}/Zephyrlens.dll" "${folder}/Zephyrlens.pdb")
+        list(APPEND modules ${module} ${built})
     endforeach()
     zephyrlens_zip_commands(pack "${archive}" "${stage}" ${entries})
     add_custom_command(

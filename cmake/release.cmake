@@ -1,6 +1,5 @@
-# What a Windows build adds around each plugin DLL: its version resource, its symbols split off
-# into a file of their own, and its release archives (installer_archive.cmake packs both DLLs
-# into one more, for mod managers).
+# What a Windows build adds around each plugin DLL: its version resource, its PDB, and its release
+# archives (installer_archive.cmake packs both DLLs into one more, for mod managers).
 include_guard(GLOBAL)
 
 set(ZEPHYRLENS_RELEASE_DIR "${CMAKE_BINARY_DIR}/release" CACHE PATH
@@ -21,30 +20,34 @@ function(zephyrlens_add_version_resource module runtime version)
     target_include_directories(${module} PRIVATE "${dir}")
 endfunction()
 
-# Right after linking, moves the debug sections of `module` into <dll>.debug beside it and leaves
-# the DLL without them, carrying a debug link (the symbols file's name and checksum) instead.
-# The DLL in the build folder is then the one that ships, so the wine runs load exactly that one.
-# The COFF symbol table goes to the symbols file too: the loader needs only the export table.
-# `module` and its `core` library are compiled with debug information whatever the build type,
-# so the symbols file turns a crash address into a function and a line; the code is the same.
-function(zephyrlens_split_debug_symbols module core)
-    if(NOT CMAKE_OBJCOPY OR NOT EXISTS "${CMAKE_OBJCOPY}")
-        message(FATAL_ERROR "No objcopy for this toolchain (CMAKE_OBJCOPY is '${CMAKE_OBJCOPY}'); "
-                            "it splits the symbols off the shipped DLLs. Install MinGW-w64's "
-                            "binutils or set CMAKE_OBJCOPY.")
-    endif()
-    target_compile_options(${module} PRIVATE -g)
-    target_compile_options(${core} PRIVATE -g)
-    # By its properties, not $<TARGET_FILE>: a by-product may not name a target's file that way.
-    get_target_property(dir ${module} LIBRARY_OUTPUT_DIRECTORY)
-    get_target_property(name ${module} OUTPUT_NAME)
-    set(dll "${dir}/${name}${CMAKE_SHARED_MODULE_SUFFIX}")
+# The neutral folder that the DLLs' debug information names in place of the source folder, so the
+# PDB is the same from any checkout.
+set(ZEPHYRLENS_NEUTRAL_SOURCE_DIR "C:/zephyrlens")
+
+# Links `module` with LLD into a DLL with its PDB beside it in `dir` (Zephyrlens.pdb): the DLL's
+# debug entry names the PDB by its file name alone, the sources are named under the neutral
+# folder, and the same inputs give the same DLL and PDB. Then the DWARF sections that MinGW's own
+# libraries bring along are stripped from the DLL, with its symbol table: the loader needs only
+# the export table, and the symbol readers the PDB. `module` and its `core` library are compiled
+# with debug information whatever the build type; the code is the same.
+function(zephyrlens_write_pdb module core dir)
+    find_program(ZEPHYRLENS_LLVM_OBJCOPY NAMES llvm-objcopy llvm-objcopy-14 REQUIRED)
+    set(neutral "${ZEPHYRLENS_NEUTRAL_SOURCE_DIR}")
+    foreach(target IN ITEMS ${module} ${core})
+        target_compile_options(${target} PRIVATE -g -gcodeview
+            "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=${neutral}"
+            "-ffile-prefix-map=${CMAKE_BINARY_DIR}=${neutral}/build")
+    endforeach()
+    set(pdb "${dir}/Zephyrlens.pdb")
+    # The map, for tests only, names each function's address as the linker placed it.
+    target_link_options(${module} PRIVATE -fuse-ld=lld "LINKER:--pdb=${pdb}"
+                        "LINKER:-Xlink=/pdbaltpath:%_PDB%" "LINKER:-Xlink=/Brepro"
+                        "LINKER:--no-insert-timestamp" "LINKER:-Map=${dir}/Zephyrlens.map"
+                        "LINKER:-Xlink=/pdbsourcepath:${neutral}/build")
     add_custom_command(
         TARGET ${module} POST_BUILD
-        COMMAND "${CMAKE_OBJCOPY}" --only-keep-debug "${dll}" "${dll}.debug"
-        COMMAND "${CMAKE_OBJCOPY}" --strip-all "--add-gnu-debuglink=${dll}.debug" "${dll}"
-        BYPRODUCTS "${dll}.debug"
-        COMMENT "Splitting the symbols off ${dll}"
+        COMMAND "${ZEPHYRLENS_LLVM_OBJCOPY}" --strip-all "$<TARGET_FILE:${module}>"
+        BYPRODUCTS "${pdb}" "${dir}/Zephyrlens.map"
         VERBATIM)
 endfunction()
 
@@ -62,52 +65,31 @@ function(zephyrlens_zip_commands out_var archive stage)
 endfunction()
 
 # Zephyrlens-<version>-runtime-<runtime>.zip, rooted at the game's Data folder:
-# F4SE/Plugins/Zephyrlens.dll and the translation template. With MinGW, beside it
-# Zephyrlens-<version>-runtime-<runtime>-symbols.zip holds F4SE/Plugins/Zephyrlens.dll.debug, so
-# both unpacked into one folder put the symbols file where debuggers follow the debug link to.
-# Built by the `release` target.
-function(zephyrlens_add_release_archive module runtime version)
+# F4SE/Plugins/Zephyrlens.dll, its PDB beside it, where the crash loggers' symbol reader looks,
+# and the translation template. `dir` holds the module's DLL and PDB. Built by the `release`
+# target.
+function(zephyrlens_add_release_archive module runtime version dir)
     set(name "Zephyrlens-${version}-runtime-${runtime}")
     set(plugins F4SE/Plugins)
     set(template "${PROJECT_SOURCE_DIR}/dist/Zephyrlens_Translation.ini")
+    set(built "${dir}/Zephyrlens.dll" "${dir}/Zephyrlens.pdb")
 
     set(archive "${ZEPHYRLENS_RELEASE_DIR}/${name}.zip")
     set(stage "${CMAKE_CURRENT_BINARY_DIR}/release-${runtime}")
-    zephyrlens_zip_commands(pack "${archive}" "${stage}"
-                            ${plugins}/Zephyrlens.dll ${plugins}/Zephyrlens_Translation.ini)
+    zephyrlens_zip_commands(pack "${archive}" "${stage}" ${plugins}/Zephyrlens.dll
+                            ${plugins}/Zephyrlens.pdb ${plugins}/Zephyrlens_Translation.ini)
     add_custom_command(
         OUTPUT "${archive}"
         COMMAND "${CMAKE_COMMAND}" -E rm -rf "${stage}"
         COMMAND "${CMAKE_COMMAND}" -E make_directory "${stage}/${plugins}"
                 "${ZEPHYRLENS_RELEASE_DIR}"
-        COMMAND "${CMAKE_COMMAND}" -E copy "$<TARGET_FILE:${module}>" "${template}"
-                "${stage}/${plugins}"
+        COMMAND "${CMAKE_COMMAND}" -E copy ${built} "${template}" "${stage}/${plugins}"
         ${pack}
-        DEPENDS ${module} "${template}"
+        DEPENDS ${module} ${built} "${template}"
         COMMENT "Packing ${archive}"
         VERBATIM)
-    set(archives "${archive}")
 
-    if(MINGW)
-        set(symbols_archive "${ZEPHYRLENS_RELEASE_DIR}/${name}-symbols.zip")
-        set(symbols_stage "${CMAKE_CURRENT_BINARY_DIR}/release-${runtime}-symbols")
-        zephyrlens_zip_commands(pack "${symbols_archive}" "${symbols_stage}"
-                                ${plugins}/Zephyrlens.dll.debug)
-        add_custom_command(
-            OUTPUT "${symbols_archive}"
-            COMMAND "${CMAKE_COMMAND}" -E rm -rf "${symbols_stage}"
-            COMMAND "${CMAKE_COMMAND}" -E make_directory "${symbols_stage}/${plugins}"
-                    "${ZEPHYRLENS_RELEASE_DIR}"
-            COMMAND "${CMAKE_COMMAND}" -E copy "$<TARGET_FILE:${module}>.debug"
-                    "${symbols_stage}/${plugins}"
-            ${pack}
-            DEPENDS ${module}
-            COMMENT "Packing ${symbols_archive}"
-            VERBATIM)
-        list(APPEND archives "${symbols_archive}")
-    endif()
-
-    add_custom_target(${module}_release DEPENDS ${archives})
+    add_custom_target(${module}_release DEPENDS "${archive}")
     if(NOT TARGET release)
         add_custom_target(release)
     endif()

@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "fomod_installer.h"
+#include "pdb_info.h"
+#include "pe_debug_directory.h"
 #include "pe_sections.h"
 #include "pe_version.h"
 #include "xml_document.h"
@@ -33,8 +35,8 @@
 #endif
 
 namespace fs = std::filesystem;
+using testing_support::CodeViewPdbLink;
 using testing_support::CoffSymbolCount;
-using testing_support::DebugLinkCrc;
 using testing_support::FomodChoice;
 using testing_support::FomodChoices;
 using testing_support::FomodInstalledFiles;
@@ -42,9 +44,16 @@ using testing_support::FomodInstalls;
 using testing_support::FomodNamedPaths;
 using testing_support::FomodPath;
 using testing_support::FomodPluginType;
+using testing_support::kDebugTypeCodeView;
+using testing_support::kDebugTypeRepro;
+using testing_support::kPdbVersionVc70;
+using testing_support::PdbInfo;
+using testing_support::PeDebugEntry;
 using testing_support::PeSection;
-using testing_support::ReadDebugLink;
+using testing_support::ReadCodeViewPdbLink;
 using testing_support::ReadModuleVersion;
+using testing_support::ReadPdbInfo;
+using testing_support::ReadPeDebugDirectory;
 using testing_support::ReadPeSections;
 using testing_support::ReadXml;
 using testing_support::XmlElement;
@@ -185,37 +194,23 @@ const XmlElement* ChoiceFor(const std::vector<FomodChoice>& choices, const std::
     return found;
 }
 
+// The folder of one runtime's build in the Windows build: its DLL and the PDB beside it.
+fs::path BuiltFolder(const Release& release) {
+    return fs::path(ZEPHYRLENS_WINDOWS_BUILD_DIR) / ("runtime-" + std::string(release.runtime));
+}
+
 class ReleaseTest : public ::testing::TestWithParam<Release> {
 protected:
     // The DLL the wine suite loads: the simulation finds it in the runtime folder of the build.
-    fs::path Dll() const {
-        return fs::path(ZEPHYRLENS_WINDOWS_BUILD_DIR) /
-               ("runtime-" + std::string(GetParam().runtime)) / "Zephyrlens.dll";
-    }
-    fs::path SymbolsBesideDll() const { return Dll().string() + ".debug"; }
-    std::string ArchiveStem() const {
-        return "Zephyrlens-" + std::string(GetParam().version) + "-runtime-" + GetParam().runtime;
-    }
-    fs::path Archive() const { return fs::path(ZEPHYRLENS_RELEASE_DIR) / (ArchiveStem() + ".zip"); }
-    fs::path SymbolsArchive() const {
-        return fs::path(ZEPHYRLENS_RELEASE_DIR) / (ArchiveStem() + "-symbols.zip");
+    fs::path Dll() const { return BuiltFolder(GetParam()) / "Zephyrlens.dll"; }
+    fs::path Pdb() const { return BuiltFolder(GetParam()) / "Zephyrlens.pdb"; }
+    fs::path Archive() const {
+        return fs::path(ZEPHYRLENS_RELEASE_DIR) / ("Zephyrlens-" + std::string(GetParam().version) +
+                                                   "-runtime-" + GetParam().runtime + ".zip");
     }
 
     // Unpacks `archive` into a folder of its own, removed after the test.
     fs::path Extract(const fs::path& archive) { return unpacker_.Extract(archive); }
-
-    // The shipped DLL and its symbols file, as the two archives hold them.
-    std::vector<std::uint8_t> ArchivedDll() {
-        return ReadBytes(Extract(Archive()) / kPlugins / "Zephyrlens.dll");
-    }
-    std::vector<std::uint8_t> ArchivedSymbols() {
-        const fs::path file = Extract(SymbolsArchive()) / kPlugins / "Zephyrlens.dll.debug";
-        if (!fs::exists(file)) {
-            throw std::runtime_error(SymbolsArchive().string() + " holds no " +
-                                     (fs::path(kPlugins) / "Zephyrlens.dll.debug").string());
-        }
-        return ReadBytes(file);
-    }
 
     static constexpr const char* kPlugins = "F4SE/Plugins";
 
@@ -242,67 +237,72 @@ std::vector<std::string> SectionNames(const std::vector<std::uint8_t>& image) {
         }                                                            \
     } while (false)
 
-TEST_P(ReleaseTest, ArchiveHoldsTheDllAndTheTranslationTemplateUnderTheDataFolder) {
+TEST_P(ReleaseTest, ArchiveHoldsTheDllItsPdbAndTheTranslationTemplateUnderTheDataFolder) {
     SKIP_UNLESS_EXISTS(Archive());
-    EXPECT_EQ(ZipEntryNames(ReadBytes(Archive())),
-              (std::vector<std::string>{"F4SE/Plugins/Zephyrlens.dll",
-                                        "F4SE/Plugins/Zephyrlens_Translation.ini"}));
+    EXPECT_EQ(
+        ZipEntryNames(ReadBytes(Archive())),
+        (std::vector<std::string>{"F4SE/Plugins/Zephyrlens.dll", "F4SE/Plugins/Zephyrlens.pdb",
+                                  "F4SE/Plugins/Zephyrlens_Translation.ini"}));
 }
 
-TEST_P(ReleaseTest, ArchivedFilesAreTheBuiltDllAndTheTemplate) {
+TEST_P(ReleaseTest, ArchivedFilesAreTheBuiltDllPdbAndTemplate) {
     SKIP_UNLESS_EXISTS(Archive());
     SKIP_UNLESS_EXISTS(Dll());
     const fs::path plugins = Extract(Archive()) / kPlugins;
-    // The wine suite loads Dll(): it must be the very DLL that ships.
-    EXPECT_TRUE(ReadBytes(plugins / "Zephyrlens.dll") == ReadBytes(Dll()))
-        << Archive() << " holds another DLL than " << Dll() << kHowToBuild << " anew";
-    EXPECT_TRUE(ReadBytes(plugins / "Zephyrlens_Translation.ini") ==
-                ReadBytes(ZEPHYRLENS_DIST_DIR "/Zephyrlens_Translation.ini"));
-}
-
-TEST_P(ReleaseTest, SymbolsArchiveHoldsTheSymbolsFileBesideTheBuiltDll) {
-    SKIP_UNLESS_EXISTS(SymbolsArchive());
-    EXPECT_EQ(ZipEntryNames(ReadBytes(SymbolsArchive())),
-              std::vector<std::string>{"F4SE/Plugins/Zephyrlens.dll.debug"});
-    SKIP_UNLESS_EXISTS(SymbolsBesideDll());
-    EXPECT_TRUE(ArchivedSymbols() == ReadBytes(SymbolsBesideDll()))
-        << SymbolsArchive() << " holds another symbols file than " << SymbolsBesideDll()
-        << kHowToBuild << " anew";
-}
-
-// Debug sections and COFF symbols in the symbols file only; the DLL that ships carries neither.
-TEST_P(ReleaseTest, DebugSectionsAndSymbolsAreInTheSymbolsFileOnly) {
-    SKIP_UNLESS_EXISTS(Archive());
-    SKIP_UNLESS_EXISTS(SymbolsArchive());
+    // The wine suite loads Dll(): it must be the very DLL that ships, and the PDB the one made
+    // with it.
     const struct {
-        const char* what;
-        std::vector<std::uint8_t> image;
-        bool debuggable;
+        const char* archived;
+        fs::path built;
     } cases[] = {
-        {"shipped DLL", ArchivedDll(), false},
-        {"symbols file", ArchivedSymbols(), true},
+        {"Zephyrlens.dll", Dll()},
+        {"Zephyrlens.pdb", Pdb()},
+        {"Zephyrlens_Translation.ini", ZEPHYRLENS_DIST_DIR "/Zephyrlens_Translation.ini"},
     };
     for (const auto& file : cases) {
-        SCOPED_TRACE(file.what);
-        const std::vector<std::string> names = SectionNames(file.image);
-        EXPECT_EQ(std::any_of(names.begin(), names.end(), IsDebugSection), file.debuggable)
-            << testing::PrintToString(names);
-        EXPECT_EQ(CoffSymbolCount(file.image) > 0, file.debuggable);
-        if (file.debuggable) {
-            // What a debugger and addr2line need to turn an address into a function and a line.
-            for (const char* needed : {".debug_info", ".debug_abbrev", ".debug_line"}) {
-                EXPECT_NE(std::find(names.begin(), names.end(), needed), names.end()) << needed;
-            }
-        }
+        ASSERT_TRUE(fs::exists(file.built)) << file.built;
+        EXPECT_TRUE(ReadBytes(plugins / file.archived) == ReadBytes(file.built))
+            << Archive() << " holds another " << file.archived << " than " << file.built
+            << kHowToBuild << " anew";
     }
 }
 
-TEST_P(ReleaseTest, ShippedDllLinksToTheArchivedSymbolsFileByNameAndChecksum) {
-    SKIP_UNLESS_EXISTS(Archive());
-    SKIP_UNLESS_EXISTS(SymbolsArchive());
-    const auto link = ReadDebugLink(ArchivedDll());
-    EXPECT_EQ(link.file_name, "Zephyrlens.dll.debug");
-    EXPECT_EQ(link.crc, DebugLinkCrc(ArchivedSymbols()));
+// Symbols are in the PDB alone: the DLL that ships keeps neither DWARF sections, which MinGW's
+// own libraries bring along, nor a COFF symbol table.
+TEST_P(ReleaseTest, ShippedDllCarriesNoDebugSectionsAndNoSymbols) {
+    SKIP_UNLESS_EXISTS(Dll());
+    const std::vector<std::uint8_t> dll = ReadBytes(Dll());
+    const std::vector<std::string> names = SectionNames(dll);
+    ASSERT_NE(std::find(names.begin(), names.end(), ".text"), names.end())
+        << testing::PrintToString(names);
+    EXPECT_FALSE(std::any_of(names.begin(), names.end(), IsDebugSection))
+        << testing::PrintToString(names);
+    EXPECT_EQ(CoffSymbolCount(dll), 0u);
+}
+
+// A debugger and a crash logger take the PDB beside the DLL only when its GUID and age are the
+// ones the DLL names; a folder in the name would be the build machine's.
+TEST_P(ReleaseTest, DllNamesThePdbBesideItByFileNameGuidAndAge) {
+    SKIP_UNLESS_EXISTS(Dll());
+    SKIP_UNLESS_EXISTS(Pdb());
+    const CodeViewPdbLink link = ReadCodeViewPdbLink(ReadBytes(Dll()));
+    const PdbInfo pdb = ReadPdbInfo(ReadBytes(Pdb()));
+    EXPECT_EQ(link.pdb_path, "Zephyrlens.pdb");
+    EXPECT_EQ(pdb.version, kPdbVersionVc70);
+    EXPECT_EQ(link.guid, pdb.guid);
+    EXPECT_EQ(link.age, pdb.age);
+    EXPECT_NE(pdb.age, 0u);
+}
+
+// The Repro entry says the same inputs give the same DLL; nothing else is in the directory.
+TEST_P(ReleaseTest, DebugDirectoryHoldsTheCodeViewAndReproEntriesOnly) {
+    SKIP_UNLESS_EXISTS(Dll());
+    const std::vector<std::uint8_t> dll = ReadBytes(Dll());
+    std::vector<std::uint32_t> types;
+    for (const PeDebugEntry& entry : ReadPeDebugDirectory(dll)) {
+        types.push_back(entry.type);
+    }
+    EXPECT_EQ(types, (std::vector<std::uint32_t>{kDebugTypeCodeView, kDebugTypeRepro}));
 }
 
 TEST_P(ReleaseTest, DllVersionResourceGivesThePluginVersionAndTheRuntime) {
@@ -381,6 +381,69 @@ INSTANTIATE_TEST_SUITE_P(Runtimes, ReleaseTest, ::testing::ValuesIn(kReleases),
                              return name;
                          });
 
+// The outputs of the build statements in a ninja file, with ninja's "$" escapes undone.
+std::vector<std::string> NinjaBuildOutputs(const std::string& ninja) {
+    std::vector<std::string> outputs;
+    std::size_t at = 0;
+    while ((at = ninja.find("\nbuild ", at)) != std::string::npos) {
+        at += 7;
+        std::string output;
+        for (; at < ninja.size() && ninja[at] != ':' && ninja[at] != '\n'; ++at) {
+            if (ninja[at] == '$' && at + 1 < ninja.size()) {
+                output += ninja[++at];
+            } else if (ninja[at] != ' ') {
+                output += ninja[at];
+            } else if (!output.empty()) {
+                outputs.push_back(std::exchange(output, {}));
+            }
+        }
+        if (!output.empty()) {
+            outputs.push_back(output);
+        }
+    }
+    outputs.erase(std::remove(outputs.begin(), outputs.end(), "|"), outputs.end());
+    return outputs;
+}
+
+// The Windows build's own list of what it packs: a stale archive an older build left in the
+// release folder is not on it.
+TEST(ReleaseBuild, PacksThePlayerArchivesAndTheInstallerArchiveOnly) {
+    const fs::path build = ZEPHYRLENS_WINDOWS_BUILD_DIR;
+    SKIP_UNLESS_EXISTS(build / "build.ninja");
+    const std::vector<std::uint8_t> ninja = ReadBytes(build / "build.ninja");
+    std::vector<std::string> archives;
+    for (const std::string& output :
+         NinjaBuildOutputs("\n" + std::string(ninja.begin(), ninja.end()))) {
+        const fs::path path = (build / output).lexically_normal();
+        if (path.extension() == ".zip" &&
+            path.parent_path() == fs::path(ZEPHYRLENS_RELEASE_DIR).lexically_normal()) {
+            archives.push_back(path.filename().string());
+        }
+    }
+    std::vector<std::string> expected = {InstallerArchive().filename().string()};
+    for (const Release& release : kReleases) {
+        expected.push_back("Zephyrlens-" + std::string(release.version) + "-runtime-" +
+                           release.runtime + ".zip");
+    }
+    std::sort(archives.begin(), archives.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(archives, expected);
+}
+
+// Each runtime's DLL names a PDB of its own (the one beside it, by the test of each runtime): a
+// debugger given the other runtime's PDB refuses it.
+TEST(ReleaseBuild, EachRuntimesDllNamesAPdbGuidOfItsOwn) {
+    std::vector<std::array<std::uint8_t, 16>> guids;
+    for (const Release& release : kReleases) {
+        const fs::path dll = BuiltFolder(release) / "Zephyrlens.dll";
+        SKIP_UNLESS_EXISTS(dll);
+        guids.push_back(ReadCodeViewPdbLink(ReadBytes(dll)).guid);
+    }
+    std::sort(guids.begin(), guids.end());
+    EXPECT_TRUE(std::adjacent_find(guids.begin(), guids.end()) == guids.end())
+        << testing::PrintToString(guids);
+}
+
 class ReleaseInstallerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -400,8 +463,9 @@ TEST_F(ReleaseInstallerTest, ArchiveHoldsTheInstallerFilesTheTemplateOnceAndEach
     std::vector<std::string> expected = {"fomod/info.xml", "fomod/ModuleConfig.xml",
                                          "common/F4SE/Plugins/Zephyrlens_Translation.ini"};
     for (const Release& release : kReleases) {
-        expected.push_back("runtime-" + std::string(release.runtime) +
-                           "/F4SE/Plugins/Zephyrlens.dll");
+        for (const char* file : {"Zephyrlens.dll", "Zephyrlens.pdb"}) {
+            expected.push_back("runtime-" + std::string(release.runtime) + "/F4SE/Plugins/" + file);
+        }
     }
     EXPECT_EQ(ZipEntryNames(ReadBytes(InstallerArchive())), expected);
 }
@@ -501,6 +565,12 @@ TEST(ModuleVersionReader, RejectsWhatIsNotAModule) {
     }
 }
 
+void Put(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) {
+        bytes.at(at + i) = static_cast<std::uint8_t>(value >> 8 * i);
+    }
+}
+
 // A module of section headers alone, as a linker lays them out: section data after the table,
 // then the COFF string table (no symbols) that long names "/N" point into.
 std::vector<std::uint8_t> FakeModule(
@@ -508,46 +578,34 @@ std::vector<std::uint8_t> FakeModule(
     constexpr std::size_t kCoff = 0x44;
     const std::size_t table = kCoff + 20;
     std::vector<std::uint8_t> image(table + 40 * sections.size(), 0);
-    auto put = [&](std::size_t at, std::uint32_t value, int size) {
-        for (int i = 0; i < size; ++i) {
-            image[at + i] = static_cast<std::uint8_t>(value >> 8 * i);
-        }
-    };
     image[0] = 'M';
     image[1] = 'Z';
-    put(0x3C, 0x40, 4);
-    put(0x40, 0x00004550, 4);
-    put(kCoff, 0x8664, 2);
-    put(kCoff + 2, static_cast<std::uint32_t>(sections.size()), 2);
+    Put(image, 0x3C, 0x40, 4);
+    Put(image, 0x40, 0x00004550, 4);
+    Put(image, kCoff, 0x8664, 2);
+    Put(image, kCoff + 2, static_cast<std::uint32_t>(sections.size()), 2);
     for (std::size_t i = 0; i < sections.size(); ++i) {
         const auto& [name, data] = sections[i];
         const std::size_t header = table + 40 * i;
         std::copy(name.begin(), name.begin() + std::min<std::size_t>(name.size(), 8),
                   image.begin() + header);
-        put(header + 16, static_cast<std::uint32_t>(data.size()), 4);
-        put(header + 20, static_cast<std::uint32_t>(image.size()), 4);
+        Put(image, header + 16, static_cast<std::uint32_t>(data.size()), 4);
+        Put(image, header + 20, static_cast<std::uint32_t>(image.size()), 4);
         image.insert(image.end(), data.begin(), data.end());
     }
-    put(kCoff + 8, static_cast<std::uint32_t>(image.size()), 4);
+    Put(image, kCoff + 8, static_cast<std::uint32_t>(image.size()), 4);
     const std::size_t at = image.size();
     image.resize(at + 4);
-    put(at, static_cast<std::uint32_t>(strings.size() + 4), 4);
+    Put(image, at, static_cast<std::uint32_t>(strings.size() + 4), 4);
     image.insert(image.end(), strings.begin(), strings.end());
     return image;
 }
 
-std::string WithCrc(std::string name_and_padding, std::uint32_t crc) {
-    for (int i = 0; i < 4; ++i) {
-        name_and_padding += static_cast<char>(crc >> 8 * i);
-    }
-    return name_and_padding;
-}
-
 TEST(PeSectionReader, ResolvesLongNamesThroughTheStringTable) {
     const auto image = FakeModule({{".text", ""}, {"/4", ""}, {"/16", ""}},
-                                  std::string(".debug_info\0.gnu_debuglink\0", 27));
+                                  std::string(".debug_info\0.debug_line\0", 24));
     EXPECT_EQ(SectionNames(image),
-              (std::vector<std::string>{".text", ".debug_info", ".gnu_debuglink"}));
+              (std::vector<std::string>{".text", ".debug_info", ".debug_line"}));
 }
 
 TEST(PeSectionReader, RejectsLongNamesItCannotResolve) {
@@ -569,41 +627,266 @@ TEST(PeSectionReader, RejectsLongNamesItCannotResolve) {
     }
 }
 
-TEST(PeSectionReader, ReadsTheDebugLinkAfterTheNamesPadding) {
+// A module whose one section, .rdata at address 0x1000 and file offset 0x200, holds a debug
+// directory of `entries`, then each entry's data.
+struct FakeDebugEntry {
+    std::uint32_t type;
+    std::string data;
+};
+constexpr std::size_t kFakeOptionalHeader = 0x58;
+constexpr std::size_t kFakeSectionData = 0x200;
+constexpr std::uint32_t kFakeSectionAddress = 0x1000;
+
+// Where the fake's debug data directory (address, size) lies.
+std::size_t FakeDebugDataDirectory(bool pe32_plus) {
+    return kFakeOptionalHeader + (pe32_plus ? 112 : 96) + 8 * 6;
+}
+
+std::vector<std::uint8_t> FakeModuleWithDebugDirectory(const std::vector<FakeDebugEntry>& entries,
+                                                       bool pe32_plus = true) {
+    const std::size_t optional_size = pe32_plus ? 240 : 224;
+    std::vector<std::uint8_t> image(kFakeSectionData, 0);
+    image[0] = 'M';
+    image[1] = 'Z';
+    Put(image, 0x3C, 0x40, 4);
+    Put(image, 0x40, 0x00004550, 4);
+    Put(image, 0x44, 0x8664, 2);
+    Put(image, 0x46, 1, 2);
+    Put(image, 0x54, static_cast<std::uint32_t>(optional_size), 2);
+    Put(image, kFakeOptionalHeader, pe32_plus ? 0x20B : 0x10B, 2);
+    Put(image, kFakeOptionalHeader + (pe32_plus ? 108 : 92), 16, 4);
+    const std::uint32_t table_size = static_cast<std::uint32_t>(28 * entries.size());
+    Put(image, FakeDebugDataDirectory(pe32_plus), kFakeSectionAddress, 4);
+    Put(image, FakeDebugDataDirectory(pe32_plus) + 4, table_size, 4);
+
+    image.resize(kFakeSectionData + table_size);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::size_t entry = kFakeSectionData + 28 * i;
+        const std::uint32_t at = static_cast<std::uint32_t>(image.size() - kFakeSectionData);
+        const std::string& data = entries[i].data;
+        Put(image, entry + 12, entries[i].type, 4);
+        Put(image, entry + 16, static_cast<std::uint32_t>(data.size()), 4);
+        if (!data.empty()) {
+            Put(image, entry + 20, kFakeSectionAddress + at, 4);
+            Put(image, entry + 24, static_cast<std::uint32_t>(kFakeSectionData + at), 4);
+        }
+        image.insert(image.end(), data.begin(), data.end());
+    }
+    const std::size_t header = kFakeOptionalHeader + optional_size;
+    std::copy_n(".rdata", 6, image.begin() + header);
+    const std::uint32_t section_size = static_cast<std::uint32_t>(image.size() - kFakeSectionData);
+    Put(image, header + 8, section_size, 4);
+    Put(image, header + 12, kFakeSectionAddress, 4);
+    Put(image, header + 16, section_size, 4);
+    Put(image, header + 20, kFakeSectionData, 4);
+    return image;
+}
+
+const std::array<std::uint8_t, 16> kSomeGuid = {0x72, 0xCD, 0x73, 0x52, 0x98, 0x82, 0x8F, 0x58,
+                                                0x4C, 0x4C, 0x44, 0x20, 0x50, 0x44, 0x42, 0x2E};
+
+std::string Le32Text(std::uint32_t value) {
+    std::string text;
+    for (int i = 0; i < 4; ++i) {
+        text += static_cast<char>(value >> 8 * i);
+    }
+    return text;
+}
+
+std::string Rsds(std::uint32_t age, const std::string& path_and_nul) {
+    return "RSDS" + std::string(kSomeGuid.begin(), kSomeGuid.end()) + Le32Text(age) + path_and_nul;
+}
+
+// What `read` says is wrong with `bytes`; empty when it takes them.
+template <typename Reader>
+std::string Complaint(Reader read, const std::vector<std::uint8_t>& bytes) {
+    try {
+        read(bytes);
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
+    return "";
+}
+
+TEST(PdbLinkReader, ReadsTheCodeViewEntryAmongTheOthers) {
+    for (const bool pe32_plus : {true, false}) {
+        SCOPED_TRACE(pe32_plus ? "PE32+" : "PE32");
+        const auto image = FakeModuleWithDebugDirectory(
+            {{kDebugTypeRepro, ""}, {kDebugTypeCodeView, Rsds(3, std::string("x.pdb\0", 6))}},
+            pe32_plus);
+        std::vector<std::uint32_t> types;
+        for (const PeDebugEntry& entry : ReadPeDebugDirectory(image)) {
+            types.push_back(entry.type);
+        }
+        EXPECT_EQ(types, (std::vector<std::uint32_t>{kDebugTypeRepro, kDebugTypeCodeView}));
+        const CodeViewPdbLink link = ReadCodeViewPdbLink(image);
+        EXPECT_EQ(link.guid, kSomeGuid);
+        EXPECT_EQ(link.age, 3u);
+        EXPECT_EQ(link.pdb_path, "x.pdb");
+    }
+}
+
+TEST(PdbLinkReader, RejectsAMissingMalformedOrOutlyingEntry) {
+    const std::string named = Rsds(1, std::string("x.pdb\0", 6));
+    const auto good = FakeModuleWithDebugDirectory({{kDebugTypeCodeView, named}});
+    auto patched = [&good](std::size_t at, std::uint32_t value) {
+        std::vector<std::uint8_t> image = good;
+        Put(image, at, value, 4);
+        return image;
+    };
     const struct {
-        std::string data;
-        const char* file_name;
+        const char* what;
+        std::vector<std::uint8_t> image;
+        const char* says;
     } cases[] = {
-        {WithCrc(std::string("a.debug\0", 8), 0x12345678), "a.debug"},
-        {WithCrc(std::string("ab.debug\0\0\0\0", 12), 0x12345678), "ab.debug"},
-        {WithCrc(std::string("abc.dbg\0", 8), 0x12345678) + std::string(500, '\0'), "abc.dbg"},
+        {"no CodeView entry", FakeModuleWithDebugDirectory({{kDebugTypeRepro, ""}}),
+         "not exactly one CodeView"},
+        {"two CodeView entries",
+         FakeModuleWithDebugDirectory({{kDebugTypeCodeView, named}, {kDebugTypeCodeView, named}}),
+         "not exactly one CodeView"},
+        {"not RSDS", FakeModuleWithDebugDirectory({{kDebugTypeCodeView, "NB10" + named.substr(4)}}),
+         "no RSDS"},
+        {"RSDS cut before its age", FakeModuleWithDebugDirectory({{kDebugTypeCodeView, "RSDS"}}),
+         "no RSDS"},
+        {"path without NUL", FakeModuleWithDebugDirectory({{kDebugTypeCodeView, Rsds(1, "x.pdb")}}),
+         "no terminating NUL"},
+        {"file cut inside the entry's data",
+         std::vector<std::uint8_t>(good.begin(), good.end() - 3), "past the end"},
+        {"entry's data past the file", patched(kFakeSectionData + 24, 0x10000), "past the end"},
+        {"directory at an address no section holds", patched(FakeDebugDataDirectory(true), 0x5000),
+         "in no section"},
+        {"directory not whole entries", patched(FakeDebugDataDirectory(true) + 4, 27),
+         "not whole entries"},
+        {"no debug directory", patched(FakeDebugDataDirectory(true), 0), "no debug directory"},
     };
-    for (const auto& link : cases) {
-        const auto read = ReadDebugLink(
-            FakeModule({{".text", ""}, {"/4", link.data}}, std::string(".gnu_debuglink\0", 15)));
-        EXPECT_EQ(read.file_name, link.file_name);
-        EXPECT_EQ(read.crc, 0x12345678u) << link.file_name;
+    for (const auto& bad : cases) {
+        const std::string complaint = Complaint(ReadCodeViewPdbLink, bad.image);
+        EXPECT_NE(complaint.find(bad.says), std::string::npos) << bad.what << ": " << complaint;
     }
 }
 
-TEST(PeSectionReader, RejectsAMissingOrCutDebugLink) {
-    const std::string strings(".gnu_debuglink\0", 15);
-    const std::vector<std::uint8_t> cases[] = {
-        FakeModule({{".text", ""}}, strings),
-        FakeModule({{"/4", std::string("a.debug\0\x01\x02", 10)}}, strings),
-        FakeModule({{"/4", "a.debug"}}, strings),
+// An MSF file of 512-byte blocks: the superblock, the two free block maps, the block that lists
+// the directory's blocks, the directory, then the streams' blocks in falling order, so that a
+// reader that does not follow the block lists reads the wrong bytes. Nil streams are nullopt.
+constexpr std::size_t kFakeBlock = 512;
+constexpr std::size_t kFakeDirectoryBlock = 4;
+
+std::size_t FakeBlocksFor(std::size_t bytes) {
+    return (bytes + kFakeBlock - 1) / kFakeBlock;
+}
+
+std::vector<std::uint8_t> FakePdb(const std::vector<std::optional<std::string>>& streams) {
+    std::size_t stream_blocks = 0;
+    for (const auto& stream : streams) {
+        stream_blocks += stream ? FakeBlocksFor(stream->size()) : 0;
+    }
+    const std::size_t directory_size = 4 + 4 * streams.size() + 4 * stream_blocks;
+    const std::size_t directory_blocks = FakeBlocksFor(directory_size);
+    const std::size_t block_count = kFakeDirectoryBlock + directory_blocks + stream_blocks;
+    std::vector<std::uint8_t> pdb(block_count * kFakeBlock, 0);
+    const std::string magic(
+        "Microsoft C/C++ MSF 7.00\r\n\x1a"
+        "DS\0\0\0",
+        32);
+    std::copy(magic.begin(), magic.end(), pdb.begin());
+    Put(pdb, 32, kFakeBlock, 4);
+    Put(pdb, 36, 1, 4);
+    Put(pdb, 40, static_cast<std::uint32_t>(block_count), 4);
+    Put(pdb, 44, static_cast<std::uint32_t>(directory_size), 4);
+    Put(pdb, 52, kFakeDirectoryBlock - 1, 4);
+
+    std::vector<std::uint8_t> directory(directory_blocks * kFakeBlock, 0);
+    Put(directory, 0, static_cast<std::uint32_t>(streams.size()), 4);
+    std::size_t list = 4 + 4 * streams.size();
+    std::size_t next_block = block_count;
+    for (std::size_t i = 0; i < streams.size(); ++i) {
+        Put(directory, 4 + 4 * i,
+            streams[i] ? static_cast<std::uint32_t>(streams[i]->size()) : 0xFFFFFFFF, 4);
+        const std::string data = streams[i].value_or("");
+        for (std::size_t at = 0; at < data.size(); at += kFakeBlock, list += 4) {
+            --next_block;
+            Put(directory, list, static_cast<std::uint32_t>(next_block), 4);
+            std::copy_n(data.begin() + at, std::min(kFakeBlock, data.size() - at),
+                        pdb.begin() + next_block * kFakeBlock);
+        }
+    }
+    for (std::size_t i = 0; i < directory_blocks; ++i) {
+        // Listed last to first too.
+        const std::size_t block = kFakeDirectoryBlock + directory_blocks - 1 - i;
+        Put(pdb, (kFakeDirectoryBlock - 1) * kFakeBlock + 4 * i, static_cast<std::uint32_t>(block),
+            4);
+        std::copy_n(directory.begin() + i * kFakeBlock, kFakeBlock,
+                    pdb.begin() + block * kFakeBlock);
+    }
+    return pdb;
+}
+
+// Stream 1 as a linker writes it: the header, then the named stream map, left out here.
+std::string InfoStream(std::uint32_t age, std::size_t size = 28) {
+    std::string stream = Le32Text(kPdbVersionVc70) + Le32Text(0x5273CD72) + Le32Text(age) +
+                         std::string(kSomeGuid.begin(), kSomeGuid.end());
+    stream.resize(size, '\x7F');
+    return stream;
+}
+
+TEST(PdbInfoReader, FollowsTheStreamDirectoryToTheInfoStream) {
+    std::vector<std::optional<std::string>> many_after = {std::nullopt, InfoStream(2)};
+    many_after.resize(200, std::string());  // a directory of two blocks
+    const struct {
+        const char* what;
+        std::vector<std::optional<std::string>> streams;
+    } cases[] = {
+        {"stream 0 of two blocks before", {std::string(700, 'a'), InfoStream(2, 600)}},
+        {"directory over two blocks", many_after},
     };
-    for (const auto& image : cases) {
-        EXPECT_THROW(ReadDebugLink(image), std::runtime_error);
+    for (const auto& pdb : cases) {
+        SCOPED_TRACE(pdb.what);
+        const PdbInfo info = ReadPdbInfo(FakePdb(pdb.streams));
+        EXPECT_EQ(info.version, kPdbVersionVc70);
+        EXPECT_EQ(info.signature, 0x5273CD72u);
+        EXPECT_EQ(info.age, 2u);
+        EXPECT_EQ(info.guid, kSomeGuid);
     }
 }
 
-TEST(PeSectionReader, DebugLinkCrcIsTheZipCrc) {
-    const std::string check = "123456789";
-    EXPECT_EQ(
-        DebugLinkCrc(std::span(reinterpret_cast<const std::uint8_t*>(check.data()), check.size())),
-        0xCBF43926u);
-    EXPECT_EQ(DebugLinkCrc({}), 0u);
+TEST(PdbInfoReader, RejectsWhatIsNoMsfFileOrPointsOutsideIt) {
+    const std::vector<std::optional<std::string>> streams = {std::string(), InfoStream(1)};
+    const std::vector<std::uint8_t> good = FakePdb(streams);
+    auto patched = [&good](std::size_t at, std::uint32_t value) {
+        std::vector<std::uint8_t> pdb = good;
+        Put(pdb, at, value, 4);
+        return pdb;
+    };
+    const std::size_t directory = kFakeDirectoryBlock * kFakeBlock;
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> pdb;
+        const char* says;
+    } cases[] = {
+        {"cut by a block", std::vector<std::uint8_t>(good.begin(), good.end() - kFakeBlock),
+         "fewer than its 6 blocks"},
+        {"cut inside the superblock", std::vector<std::uint8_t>(good.begin(), good.begin() + 40),
+         "shorter than a superblock"},
+        {"wrong magic", patched(0, 0x7263694E), "no MSF 7.00 magic"},
+        {"odd block size", patched(32, 1000), "block size 1000"},
+        {"directory's block list past the blocks", patched(52, 1000), "block 1000 lies past"},
+        {"directory block past the blocks", patched((kFakeDirectoryBlock - 1) * kFakeBlock, 1000),
+         "block 1000 lies past"},
+        {"directory larger than one block lists", patched(44, 129 * kFakeBlock),
+         "needs more blocks than one block lists"},
+        {"more streams than the directory holds", patched(directory, 1000000),
+         "do not fit the stream directory"},
+        {"one stream", FakePdb({std::string()}), "no stream 1 among 1"},
+        {"nil info stream", FakePdb({std::string(), std::nullopt}), "stream 1 is nil"},
+        {"info stream cut short", FakePdb({std::string(), InfoStream(1, 27)}),
+         "info stream of 27 bytes"},
+        {"info stream block past the blocks", patched(directory + 4 + 4 * 2, 1000),
+         "block 1000 lies past"},
+    };
+    for (const auto& bad : cases) {
+        const std::string complaint = Complaint(ReadPdbInfo, bad.pdb);
+        EXPECT_NE(complaint.find(bad.says), std::string::npos) << bad.what << ": " << complaint;
+    }
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "pe_sections.h"
 
 #include <algorithm>
-#include <array>
 #include <stdexcept>
 
 namespace testing_support {
@@ -87,6 +86,7 @@ std::vector<PeSection> ReadPeSections(std::span<const std::uint8_t> image) {
         if (!section.name.empty() && section.name[0] == '/') {
             section.name = LongName(image, coff, section.name);
         }
+        section.virtual_address = Le(image, header + 12, 4);
         section.raw_size = Le(image, header + 16, 4);
         section.raw_offset = Le(image, header + 20, 4);
         sections.push_back(section);
@@ -98,47 +98,13 @@ std::uint32_t CoffSymbolCount(std::span<const std::uint8_t> image) {
     return Le(image, CoffHeader(image) + 12, 4);
 }
 
-DebugLink ReadDebugLink(std::span<const std::uint8_t> image) {
-    const auto sections = ReadPeSections(image);
-    const auto link = std::find_if(sections.begin(), sections.end(),
-                                   [](const PeSection& s) { return s.name == ".gnu_debuglink"; });
-    if (link == sections.end()) {
-        Fail("no .gnu_debuglink section");
-    }
-    Need(image, link->raw_offset, link->raw_size);
-    const auto data = image.subspan(link->raw_offset, link->raw_size);
-    const auto nul = std::find(data.begin(), data.end(), 0);
-    if (nul == data.end()) {
-        Fail(".gnu_debuglink without the NUL after its file name");
-    }
-    DebugLink result;
-    result.file_name.assign(data.begin(), nul);
-    const std::size_t crc_at = (result.file_name.size() + 1 + 3) & ~std::size_t{3};
-    // The section's raw size is rounded up to the file alignment: the CRC follows the padding.
-    if (crc_at + 4 > data.size()) {
-        Fail(".gnu_debuglink ends before its CRC");
-    }
-    result.crc = Le(data, crc_at, 4);
-    return result;
-}
-
-std::uint32_t DebugLinkCrc(std::span<const std::uint8_t> bytes) {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int bit = 0; bit < 8; ++bit) {
-                c = (c & 1) != 0 ? 0xEDB88320 ^ (c >> 1) : c >> 1;
-            }
-            t[i] = c;
+std::size_t FileOffsetOfRva(const std::vector<PeSection>& sections, std::uint32_t rva) {
+    for (const PeSection& section : sections) {
+        if (rva >= section.virtual_address && rva - section.virtual_address < section.raw_size) {
+            return std::size_t{section.raw_offset} + (rva - section.virtual_address);
         }
-        return t;
-    }();
-    std::uint32_t crc = 0xFFFFFFFF;
-    for (const std::uint8_t byte : bytes) {
-        crc = table[(crc ^ byte) & 0xFF] ^ (crc >> 8);
     }
-    return crc ^ 0xFFFFFFFF;
+    Fail("address " + std::to_string(rva) + " lies in no section's file data");
 }
 
 }  // namespace testing_support

@@ -49,7 +49,7 @@ World& Game::ResetWorld() {
     return *world_;
 }
 
-bool Game::StartPlugin(StartupResult* result, std::string* error) {
+bool Game::OpenPlugin(std::string* error) {
     const std::string path =
         settings_.pluginPath.empty() ? PluginModulePath(settings_.runtime) : settings_.pluginPath;
     plugin_ = PluginModule::Open(path, error);
@@ -61,7 +61,23 @@ bool Game::StartPlugin(StartupResult* result, std::string* error) {
     if (settings_.pluginOpened) {
         settings_.pluginOpened(plugin_->Handle());
     }
+    return true;
+}
+
+bool Game::StartPlugin(StartupResult* result, std::string* error) {
+    if (!OpenPlugin(error)) {
+        return false;
+    }
     *result = sim::StartPlugin(*plugin_, extender_);
+    return true;
+}
+
+bool Game::StartPluginAsLaterExtender(const LaterExtender& later, LaterLoadResult* result,
+                                      std::string* error) {
+    if (!OpenPlugin(error)) {
+        return false;
+    }
+    *result = sim::StartPluginAsLaterExtender(*plugin_, extender_, later);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "extender/later_extender.h"
 #include "extender/script_extender.h"
 #include "image/host_image.h"
 #include "image/plugin_loader.h"
@@ -54,6 +55,14 @@ public:
     // Loads the plugin module and runs its query, then its load if the query agreed. False, with
     // `error` set, when the module cannot be loaded.
     bool StartPlugin(StartupResult* result, std::string* error);
+    // The same with the loader of the extenders of runtime 1.10.980 and after, which reads the
+    // module's version record and never calls its query.
+    bool StartPluginAsLaterExtender(const LaterExtender& later, LaterLoadResult* result,
+                                    std::string* error);
+    // The loaded module's version record; null when it exports none or nothing is loaded.
+    const host::extender::VersionRecord* PluginVersionRecord() const {
+        return plugin_ != nullptr ? plugin_->VersionRecord() : nullptr;
+    }
 
     // Creates a movie and has the script extender set it up, as when a menu opens first.
     PluginMovie SetUpMovie(const std::string& name,
@@ -99,6 +108,9 @@ private:
     std::unique_ptr<WorldArena> worldPart_;
     std::unique_ptr<World> world_;
     std::unique_ptr<Menus> menus_;  // lives in the world's arena
+    // Loads the module as the extender does and watches what it asks of the system.
+    bool OpenPlugin(std::string* error);
+
     ScriptExtender extender_;
     std::unique_ptr<PluginModule> plugin_;
     std::vector<PluginMovie> movies_;

@@ -234,6 +234,10 @@ inline constexpr std::uint32_t kMessagingInterfaceId = 1;
 inline constexpr std::uint32_t kScaleformInterfaceId = 2;
 inline constexpr std::uint32_t kInvalidPluginHandle = 0xFFFFFFFF;
 inline constexpr std::uint32_t kMessageGameDataReady = 10;
+inline constexpr std::uint32_t kVersionRecordDataVersion = 1;
+// The runtimes whose extenders read the version record, packed as the extender reports them.
+inline constexpr std::uint32_t kRuntime1_10_980 = 0x010A3D40;
+inline constexpr std::uint32_t kRuntime1_11_137 = 0x010B0890;
 }  // namespace extender
 
 // Left out: the weapon-type codes and the scale of an NPC's level multiplier. Nothing known fixes

@@ -221,6 +221,8 @@ const SharedNumber kSharedNumbers[] = {
     Row("form ID of the player", host::kPlayerFormId, sim::World::kPlayerFormId),
     Row("extender: plugin-information version", host::extender::kPluginInfoVersion,
         game::extender::kPluginInfoVersion),
+    Row("extender: version-record data version", host::extender::kVersionRecordDataVersion,
+        game::extender::kVersionRecordDataVersion),
     Row("extender: messaging interface id", host::extender::kMessagingInterfaceId,
         game::extender::kMessagingInterfaceId),
     Row("extender: Scaleform interface id", host::extender::kScaleformInterfaceId,

@@ -58,6 +58,7 @@ using host::extender::Message;
 using host::extender::MessagingInterface;
 using host::extender::PluginInfo;
 using host::extender::ScaleformInterface;
+using host::extender::VersionRecord;
 
 const Field kFields[] = {
     // 0. Building blocks.
@@ -86,6 +87,18 @@ const Field kFields[] = {
     ROW(Interface, QueryInterface, 0x10, kPtr),
     ROW(Interface, GetPluginHandle, 0x18, kPtr),
     ROW(Interface, GetReleaseIndex, 0x20, kPtr),
+    // 1g. Version record of the later extenders.
+    ROW(VersionRecord, dataVersion, 0x000, 4),
+    ROW(VersionRecord, pluginVersion, 0x004, 4),
+    ROW(VersionRecord, name, 0x008, 256),
+    ROW(VersionRecord, author, 0x108, 256),
+    ROW(VersionRecord, addressIndependence, 0x208, 4),
+    ROW(VersionRecord, structureIndependence, 0x20C, 4),
+    ROW(VersionRecord, compatibleRuntimes, 0x210, 64),
+    ROW(VersionRecord, extenderVersionRequired, 0x250, 4),
+    ROW(VersionRecord, reservedNonBreaking, 0x254, 4),
+    ROW(VersionRecord, reservedBreaking, 0x258, 4),
+    ROW(VersionRecord, reserved, 0x25C, 512),
     ROW(PluginInfo, infoVersion, 0x00, 4),
     ROW(PluginInfo, name, 0x08, kPtr),
     ROW(PluginInfo, version, 0x10, 4),
@@ -438,6 +451,7 @@ const Size kSizes[] = {
     SIZE(HostHashSet<void>, 0x30),
     SIZE(Interface, 0x28),
     SIZE(PluginInfo, 0x18),
+    SIZE(VersionRecord, 0x45C),
     SIZE(Message, 0x18),
     SIZE(GFxValue, 0x20),
     SIZE(FunctionHandler, 0x10),

@@ -50,6 +50,8 @@ std::unique_ptr<PluginModule> PluginModule::Open(const std::string& path, std::s
         reinterpret_cast<host::extender::QueryExport>(FindExport(handle, "F4SEPlugin_Query"));
     module->load_ =
         reinterpret_cast<host::extender::LoadExport>(FindExport(handle, "F4SEPlugin_Load"));
+    module->versionRecord_ =
+        static_cast<const host::extender::VersionRecord*>(FindExport(handle, "F4SEPlugin_Version"));
     if (module->query_ == nullptr || module->load_ == nullptr) {
         *error = path + ": the plugin's query or load export is missing";
         return nullptr;

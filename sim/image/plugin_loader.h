@@ -17,6 +17,8 @@ public:
 
     bool Query(const host::extender::Interface* extender, host::extender::PluginInfo* info) const;
     bool Load(const host::extender::Interface* extender) const;
+    // The exported version record the later extenders read, or null when there is none.
+    const host::extender::VersionRecord* VersionRecord() const { return versionRecord_; }
 
     // The system's handle of the loaded module (an HMODULE on Windows).
     void* Handle() const { return handle_; }
@@ -28,6 +30,7 @@ private:
     void* handle_ = nullptr;
     host::extender::QueryExport query_ = nullptr;
     host::extender::LoadExport load_ = nullptr;
+    const host::extender::VersionRecord* versionRecord_ = nullptr;
 };
 
 struct StartupResult {

@@ -86,6 +86,37 @@ struct ScaleformInterface {
 static_assert(offsetof(ScaleformInterface, Register) == 0x08);
 static_assert(sizeof(ScaleformInterface) == 0x10);
 
+// The record the extenders of runtime 1.10.980 and after read in place of calling the query,
+// exported as data under the name F4SEPlugin_Version. The extenders of 1.10.26 and 1.9.4 never
+// look it up.
+struct VersionRecord {
+    std::uint32_t dataVersion;    // kVersionRecordDataVersion
+    std::uint32_t pluginVersion;  // packed as PluginInfo::version
+    char name[256];               // an empty name is refused
+    char author[256];
+    std::uint32_t addressIndependence;    // bit flags; 0: fixed offsets
+    std::uint32_t structureIndependence;  // bit flags; 0: fixed layouts
+    // Zero-terminated. Without independence flags the running runtime must be in it.
+    std::uint32_t compatibleRuntimes[16];
+    std::uint32_t extenderVersionRequired;  // 0: any
+    std::uint32_t reservedNonBreaking;
+    std::uint32_t reservedBreaking;  // anything but 0 makes the plugin incompatible
+    std::uint8_t reserved[512];
+};
+static_assert(offsetof(VersionRecord, pluginVersion) == 0x004);
+static_assert(offsetof(VersionRecord, name) == 0x008);
+static_assert(offsetof(VersionRecord, author) == 0x108);
+static_assert(offsetof(VersionRecord, addressIndependence) == 0x208);
+static_assert(offsetof(VersionRecord, structureIndependence) == 0x20C);
+static_assert(offsetof(VersionRecord, compatibleRuntimes) == 0x210);
+static_assert(offsetof(VersionRecord, extenderVersionRequired) == 0x250);
+static_assert(offsetof(VersionRecord, reservedNonBreaking) == 0x254);
+static_assert(offsetof(VersionRecord, reservedBreaking) == 0x258);
+static_assert(offsetof(VersionRecord, reserved) == 0x25C);
+static_assert(sizeof(VersionRecord) == 0x45C);
+
+constexpr std::uint32_t kVersionRecordDataVersion = 1;
+
 // Exports the extender looks up by name.
 using QueryExport = bool(HOSTCALL*)(const Interface* extender, PluginInfo* info);
 using LoadExport = bool(HOSTCALL*)(const Interface* extender);

@@ -519,7 +519,8 @@ TEST_F(ReleaseInstallerTest, PageOffersOneBuildPerRuntimeToPickExactlyOneOf) {
 }
 
 // Where the manager reads the game's version, it preselects the build of that runtime and bars
-// the other; otherwise the player picks from the page.
+// the other, or bars both under a runtime that is neither build's; where it cannot tell, the
+// player picks from the page.
 TEST_F(ReleaseInstallerTest, DefaultFollowsTheGameVersionTheManagerReads) {
     const struct {
         std::optional<std::string> game;
@@ -528,11 +529,15 @@ TEST_F(ReleaseInstallerTest, DefaultFollowsTheGameVersionTheManagerReads) {
     } cases[] = {
         {"1.10.26.0", "Recommended", "NotUsable"},
         {"1.9.4.0", "NotUsable", "Recommended"},
-        {std::nullopt, "Optional", "Optional"},  // the manager cannot tell
-        {"1.10.163.0", "Optional", "Optional"},  // a later runtime: neither build loads
-        {"1.10.27.0", "Optional", "Optional"},
-        {"1.9.5.0", "Optional", "Optional"},  // between the two
-        {"1.8.7.0", "Optional", "Optional"},  // before both
+        {std::nullopt, "Optional", "Optional"},    // the manager cannot tell
+        {"1.10.163.0", "NotUsable", "NotUsable"},  // later runtimes: neither build loads
+        {"1.10.27.0", "NotUsable", "NotUsable"},
+        {"1.10.980.0", "NotUsable", "NotUsable"},
+        {"1.11.137.0", "NotUsable", "NotUsable"},
+        {"1.10.25.0", "NotUsable", "NotUsable"},  // between the two
+        {"1.9.5.0", "NotUsable", "NotUsable"},
+        {"1.9.3.0", "NotUsable", "NotUsable"},  // before both
+        {"1.8.7.0", "NotUsable", "NotUsable"},
     };
     const XmlElement config = Config();
     const std::vector<FomodChoice> choices = FomodChoices(config);
@@ -544,6 +549,38 @@ TEST_F(ReleaseInstallerTest, DefaultFollowsTheGameVersionTheManagerReads) {
         SCOPED_TRACE(game.game.value_or("unknown"));
         EXPECT_EQ(FomodPluginType(*main_build, game.game), game.for_1_10_26);
         EXPECT_EQ(FomodPluginType(*older_build, game.game), game.for_1_9_4);
+    }
+}
+
+// The paragraphs of a description, as the manager shows it: blank lines separate them.
+std::vector<std::string> Paragraphs(const std::string& text) {
+    std::vector<std::string> paragraphs;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        const std::size_t end = std::min(text.find("\n\n", at), text.size());
+        paragraphs.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    return paragraphs;
+}
+
+// Under a runtime that is neither build's, whichever barred choice the player reads tells them
+// in one paragraph which runtimes the builds need.
+TEST_F(ReleaseInstallerTest, BarredChoicesNameEveryRuntimeTheBuildsNeed) {
+    const XmlElement config = Config();
+    for (const FomodChoice& choice : FomodChoices(config)) {
+        SCOPED_TRACE(*choice.plugin->Attribute("name"));
+        ASSERT_EQ(FomodPluginType(*choice.plugin, "1.10.163.0"), "NotUsable");
+        const std::vector<std::string> paragraphs =
+            Paragraphs(choice.plugin->Only("description").text);
+        const bool told =
+            std::any_of(paragraphs.begin(), paragraphs.end(), [](const std::string& paragraph) {
+                return std::all_of(std::begin(kReleases), std::end(kReleases),
+                                   [&](const Release& release) {
+                                       return paragraph.find(release.runtime) != std::string::npos;
+                                   });
+            });
+        EXPECT_TRUE(told) << testing::PrintToString(paragraphs);
     }
 }
 

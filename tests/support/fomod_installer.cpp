@@ -86,6 +86,8 @@ bool DependenciesHold(const XmlElement& dependencies, const Flags& flags,
             if (version == nullptr) {
                 throw std::runtime_error("<gameDependency> without a version");
             }
+            // "At least this version" is the only game condition the managers know; a manager
+            // that cannot read the game's version holds none, whatever version it names.
             held = game.has_value() && AtLeast(*game, ParseVersion(*version));
         } else if (dependency.name == "dependencies") {
             held = DependenciesHold(dependency, flags, game);

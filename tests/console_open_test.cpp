@@ -9,7 +9,6 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <future>
 #include <ostream>
@@ -23,6 +22,7 @@
 #include "held_game_thread.h"
 #include "locks/game_locks.h"
 #include "ui/ui_render.h"
+#include "wait_or_end.h"
 
 using namespace sim::game_numbers;
 
@@ -30,8 +30,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Long enough for any machine to finish the work; a wait that runs out means the work hangs.
-constexpr auto kHangLimit = 60s;
+using testing_support::WaitOrEnd;
 
 std::string MenuLine(const void* menu) {
     char line[32];
@@ -61,16 +60,6 @@ void ExpectSameEvent(const sim::UiTree& actual, const sim::UiTree& expected) {
             << i;
     }
     EXPECT_EQ(sim::ToJson(actual, 0), sim::ToJson(expected, 0));
-}
-
-// Waits for work on another thread; a hang would keep the process from ever ending, so it ends
-// the process instead, and ctest reports the test as failed.
-void WaitOrEnd(const std::future<void>& work, const char* what) {
-    if (work.wait_for(kHangLimit) != std::future_status::ready) {
-        std::fprintf(stderr, "%s did not finish: it waits for a lock it should have\n", what);
-        std::fflush(stderr);
-        std::_Exit(3);
-    }
 }
 
 class MenuEventsFixture : public testing_support::GameFixture {

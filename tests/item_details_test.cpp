@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <future>
 #include <limits>
@@ -25,6 +24,7 @@
 #include "held_game_thread.h"
 #include "image/os_memory.h"
 #include "locks/lock_steps.h"
+#include "wait_or_end.h"
 
 using namespace sim::game_numbers;
 
@@ -743,19 +743,12 @@ TEST_P(ItemDetailsTest, ObjectInstanceIsReleased) {
     }
 }
 
-// Long enough for any machine to finish the work; a wait that runs out means the work hangs.
-constexpr auto kHangLimit = 60s;
 // Not a measure of speed: a plugin that ignored the lock would reach the game's item functions
 // long before this.
 constexpr auto kChanceToGetIn = 300ms;
 
 Lines WaitForLinesOrEnd(std::future<Lines>& work) {
-    if (work.wait_for(kHangLimit) != std::future_status::ready) {
-        std::fprintf(stderr,
-                     "the description did not finish: it waits for a lock it should have\n");
-        std::fflush(stderr);
-        std::_Exit(3);
-    }
+    testing_support::WaitOrEnd(work, "the description");
     return work.get();
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "game_numbers.h"
 #include "host/layouts/building_blocks.h"
 #include "host/lock_protocol.h"
 #include "locks/lock_steps.h"
@@ -32,7 +33,8 @@ using testing_support::Taker;
 
 constexpr std::uint32_t kPluginThread = 0x1A40;
 constexpr std::uint32_t kGameThread = 0x2B7C;
-constexpr std::uint32_t kHeldForWriting = 0x80000000;
+constexpr std::uint32_t kHeldForWriting = sim::game_numbers::read_write_lock::kHeldForWriting;
+constexpr std::uint32_t kHolds = sim::game_numbers::read_write_lock::kHolds;
 
 struct Locks {
     host::SpinLock spin{};
@@ -59,7 +61,8 @@ SharedLock ListWords(host::ReadWriteLock& lock) {
     return {{&lock.writerThreadId, &lock.lockWord},
             {"writer", "word"},
             [](std::uint32_t, std::uint32_t word) {
-                return (word & ~kHeldForWriting) >= 0x7FFF0000
+                // A count below zero wraps to the top of the holds.
+                return (word & kHolds) >= (kHolds & 0xFFFF0000)
                            ? "the count of holds went below zero: " + Hex(word)
                            : std::string();
             },

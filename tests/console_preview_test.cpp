@@ -334,11 +334,11 @@ TEST_F(ConsolePreviewTest, CheckTranslationReportsFindingsAndExitStatus) {
     EXPECT_EQ(RunPreview("--check-translation " + templatePath + " --format json").status, 2);
 }
 
-// Translations as translators save them. UTF-8 without a byte-order mark reaches the console as
-// written and checks clean. With a mark (UTF-8 or UTF-16) the game hands the values over in the
-// system's code page, and a file saved in a legacy code page is not UTF-8: the console shows them
-// broken, the preview ends with a warning saying so, and the check reports them.
-TEST_F(ConsolePreviewTest, TranslationsShowAsWrittenOnlyInUtf8WithoutAMark) {
+// Translations as translators save them. UTF-8 without a byte-order mark and UTF-16 with one
+// reach the console as written. UTF-8 with a mark the game hands over in the system's code page,
+// and a file saved in a legacy code page is not UTF-8: the console shows them broken, the preview
+// ends with a warning saying so, and the check reports them.
+TEST_F(ConsolePreviewTest, TranslationsShowAsWrittenInUtf8WithoutAMarkAndInUtf16) {
     const struct {
         const char* language;
         const char* line;  // a line of the built-in scenario under a label beyond ASCII
@@ -351,13 +351,16 @@ TEST_F(ConsolePreviewTest, TranslationsShowAsWrittenOnlyInUtf8WithoutAMark) {
     const std::string folder = ZEPHYRLENS_TRANSLATIONS_DIR;
     for (const auto& language : languages) {
         const std::string utf8 = folder + "/" + language.language + "_utf8.ini";
-        for (const char* runtime : {"1.10.26", "1.9.4"}) {
-            SCOPED_TRACE(std::string(language.language) + " " + runtime);
-            const PreviewRun run =
-                RunPreview("--runtime " + std::string(runtime) + " --translation " + utf8);
-            ASSERT_EQ(run.status, 0) << run.err;
-            EXPECT_NE(run.out.find(language.line), std::string::npos) << run.out;
-            EXPECT_EQ(run.out.find("warning"), std::string::npos) << run.out;
+        for (const std::string& written :
+             {utf8, folder + "/" + language.language + "_utf16_mark.ini"}) {
+            for (const char* runtime : {"1.10.26", "1.9.4"}) {
+                SCOPED_TRACE(written + " " + runtime);
+                const PreviewRun run =
+                    RunPreview("--runtime " + std::string(runtime) + " --translation " + written);
+                ASSERT_EQ(run.status, 0) << run.err;
+                EXPECT_NE(run.out.find(language.line), std::string::npos) << run.out;
+                EXPECT_EQ(run.out.find("warning"), std::string::npos) << run.out;
+            }
         }
         // Clean: at most notes on what systems whose code page pairs bytes do to it.
         const PreviewRun check = RunPreview("--check-translation " + utf8);
@@ -369,7 +372,6 @@ TEST_F(ConsolePreviewTest, TranslationsShowAsWrittenOnlyInUtf8WithoutAMark) {
                   "");
 
         for (const std::string& broken : {std::string(language.language) + "_utf8_mark.ini",
-                                          std::string(language.language) + "_utf16_mark.ini",
                                           std::string(language.legacyFile)}) {
             SCOPED_TRACE(broken);
             const std::string file = folder + "/" + broken;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/profile_file.h"
+#include "platform/wide_profile_value.h"
 
 namespace {
 
@@ -156,6 +157,76 @@ TEST(IniFile, CutsAQuotedValueAsTheWindowsReaderDoes) {
         EXPECT_EQ(buffer.substr(0, buffer.find('\0')), std::string(c.kept, 'v'))
             << c.inside << " characters in quotes, buffer of " << c.size;
     }
+}
+
+// The wide reader's units in UTF-8: whole characters only, within size - 1 bytes.
+TEST(CopyUtf8Cut, KeepsWholeCharactersWithinTheBuffer) {
+    const struct {
+        const char* what;
+        std::u16string units;
+        std::size_t size;
+        std::string expected;
+    } cases[] = {
+        {"ASCII", u"Name", 260, "Name"},
+        {"two, three and four bytes", u"\u00E9\u4E2D\U0001F600", 260,
+         "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80"},
+        {"a cut before a character that does not fit", u"a\u4E2D", 4, "a"},
+        {"a character that just fits", u"a\u4E2D", 5, "a\xE4\xB8\xAD"},
+        {"a pair that does not fit", u"ab\U0001F600", 6, "ab"},
+        {"a pair that just fits", u"a\U0001F600", 6, "a\xF0\x9F\x98\x80"},
+        {"a lone low surrogate", u"a\xDC00z", 260, "a\xEF\xBF\xBDz"},
+        {"a lone high surrogate inside", u"a\xD800z", 260, "a\xEF\xBF\xBDz"},
+        {"a high surrogate last, its pair cut off", u"ab\xD83D", 260, "ab"},
+        {"nothing fits in one byte", u"x", 1, ""},
+    };
+    for (const auto& c : cases) {
+        std::string buffer(c.size, '#');
+        const std::size_t length = platform::CopyUtf8Cut(c.units, buffer.data(), c.size);
+        EXPECT_EQ(buffer.substr(0, buffer.find('\0')), c.expected) << c.what;
+        EXPECT_EQ(length, c.expected.size()) << c.what;
+    }
+}
+
+// The wide reader's fallback: the plugin's built-in texts are UTF-8 and must come back as they are.
+TEST(Utf16FromUtf8, RoundTripsValidTextAndReplacesBrokenBytes) {
+    for (const std::string text : {"ID", "H\xC3\xB6he \xE4\xB8\xAD", "\xF0\x9F\x98\x80", ""}) {
+        const std::u16string units = platform::Utf16FromUtf8(text);
+        std::string back(text.size() + 1, '#');
+        platform::CopyUtf8Cut(units, back.data(), back.size());
+        EXPECT_EQ(back.substr(0, back.find('\0')), text);
+    }
+    EXPECT_EQ(platform::Utf16FromUtf8("a\xC3z\xE0\x80\x80\xED\xA0\x80\xF4\x90\x80\x80"),
+              u"a\uFFFDz\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD");
+}
+
+// A marked file read as the wide reader reads it: 259 units at most, then 259 bytes at most.
+TEST(IniFile, GivesAUtf16FilesValueInUtf8AsTheWideReaderCutsIt) {
+    const auto marked = [](const std::u16string& value) {
+        std::string bytes = "\xFF\xFE";
+        for (const char16_t unit : u"[Translations]\nKEY=" + value + u"\n") {
+            bytes += {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+        }
+        return platform::IniFile(bytes);
+    };
+    const struct {
+        const char* what;
+        std::u16string value;
+        std::string expected;
+    } cases[] = {
+        {"258 ASCII and a pair across the 259th unit", std::u16string(258, u'a') + u"\U0001F600",
+         std::string(258, 'a')},
+        {"quotes removed", u"'\u00E9'", "\xC3\xA9"},
+        {"a zero ends it", std::u16string(u"\u00E9\0x", 3), "\xC3\xA9"},
+    };
+    for (const auto& c : cases) {
+        const platform::IniFile file = marked(c.value);
+        ASSERT_TRUE(file.Utf16Marked());
+        std::string buffer(260, '#');
+        ASSERT_TRUE(file.CopyValueAsUtf8("Translations", "KEY", buffer.data(), buffer.size()));
+        EXPECT_EQ(buffer.substr(0, buffer.find('\0')), c.expected) << c.what;
+    }
+    EXPECT_FALSE(platform::IniFile("\xEF\xBB\xBF[Translations]\n").Utf16Marked());
+    EXPECT_FALSE(platform::IniFile("\xFF").Utf16Marked());
 }
 
 // Each test gets its own folder with the translation file's real-world layout.

@@ -113,13 +113,10 @@ TEST(TranslationCheckTest, EachFindingOnItsLine) {
          "read, so it shows \"nom \xEF\xBF\xBD\" for \"n\xC5\x91m \xC3\xA9\" (EXTRAINFO_NAME, line "
          "87, and 1 more value, on a system with code page 1252). Save the file as UTF-8 without "
          "a byte-order mark\n"},
-        {"UTF-16 mark on text beyond ASCII",
+        {"UTF-16 mark on text beyond ASCII, read with the wide reader",
          Utf16LittleEndian(kHeader + AllKeys("\r\n", {"EXTRAINFO_NAME"}) + "EXTRAINFO_NAME=")
              .append("\x18\x04\r\0\n\0", 6),  // U+0418, a Cyrillic letter
-         "t.ini:1: UTF-16 little-endian byte-order mark on a file with characters outside ASCII: "
-         "with a mark the game hands the values over in the system's code page, which the "
-         "console does not read, so it shows \"?\" for \"\xD0\x98\" (EXTRAINFO_NAME, line 88, on "
-         "a system with code page 1252). Save the file as UTF-8 without a byte-order mark\n"},
+         ""},
         {"code page 1252 text",
          kHeader + AllKeys("\n", {"EXTRAINFO_NAME"}) + "EXTRAINFO_NAME=\"W\xFCrde \x80\"\n",
          "t.ini:88: value of EXTRAINFO_NAME is not UTF-8, which the console reads (saved in a "

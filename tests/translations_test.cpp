@@ -86,6 +86,65 @@ TEST_P(TranslationsTest, FileIsFoundUnderTheGamesDataFolderAsPlayersNameIt) {
     EXPECT_EQ(TranslationLines()[3], "EXTRAINFO_NAME=Nom");
 }
 
+// UTF-16 with its mark, in either byte order: the values reach the labels in UTF-8, cut to the
+// buffer on a character boundary.
+class Utf16TranslationsTest : public TranslationsTest {
+protected:
+    void ExpectValuesInUtf8(bool bigEndian) {
+        // 300 characters of three bytes each; the buffer holds 86 of them.
+        const std::u16string han(300, u'\u4E2D');
+        // 128 two-byte characters fill 256 bytes; the emoji's four bytes would pass 259.
+        const std::u16string emojiAtTheCut = std::u16string(128, u'\u00E9') + u"\U0001F600x";
+        const std::u16string text =
+            u"[Translations]\r\n"
+            u"EXTRAINFO_NAME=H\u00F6\u0063hststufe \u0438\u043C\u044F \u540D\u7A31\r\n"
+            u"EXTRAINFO_SEX=" +
+            han +
+            u"\r\n"
+            u"EXTRAINFO_RACE=\"\u00C4\" \r\n"
+            u"EXTRAINFO_LEVEL=" +
+            emojiAtTheCut +
+            u"\r\n"
+            u"EXTRAINFO_MOD=\U0001F600\r\n";
+        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (const char16_t unit : text) {
+            const char high = static_cast<char>(unit >> 8);
+            const char low = static_cast<char>(unit & 0xFF);
+            bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+        }
+        WriteTranslationFile(bytes);
+        StartPlugin();
+
+        std::string hanKept;
+        for (int i = 0; i < 86; ++i) {
+            hanKept += "\xE4\xB8\xAD";
+        }
+        std::string accentsKept;
+        for (int i = 0; i < 128; ++i) {
+            accentsKept += "\xC3\xA9";
+        }
+        EXPECT_EQ(TranslationLines(),
+                  ExpectedLines({
+                      {"EXTRAINFO_NAME",
+                       "H\xC3\xB6\x63hststufe \xD0\xB8\xD0\xBC\xD1\x8F \xE5\x90\x8D\xE7\xA8\xB1"},
+                      {"EXTRAINFO_SEX", hanKept},
+                      {"EXTRAINFO_RACE", "\xC3\x84"},
+                      {"EXTRAINFO_LEVEL", accentsKept},
+                      {"EXTRAINFO_MOD", "\xF0\x9F\x98\x80"},
+                  }));
+    }
+};
+
+TEST_P(Utf16TranslationsTest, LittleEndianFileGivesItsValuesInUtf8) {
+    ExpectValuesInUtf8(false);
+}
+
+TEST_P(Utf16TranslationsTest, BigEndianFileGivesItsValuesInUtf8) {
+    ExpectValuesInUtf8(true);
+}
+
+ZL_INSTANTIATE_FOR_BOTH_RUNTIMES(Utf16TranslationsTest);
+
 ZL_INSTANTIATE_FOR_BOTH_RUNTIMES(TranslationsTest);
 
 }  // namespace

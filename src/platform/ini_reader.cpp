@@ -11,6 +11,7 @@
 
 #include "platform/ansi_code_page.h"
 #include "platform/native_path.h"
+#include "platform/wide_profile_value.h"
 
 namespace platform {
 namespace {
@@ -303,7 +304,7 @@ std::u16string IniNameKey(std::u16string_view name) {
     return key;
 }
 
-std::size_t CopyIniValue(std::u16string_view value, char* buffer, std::size_t size) {
+std::u16string_view CopiedIniUnits(std::u16string_view value, std::size_t size) {
     value = UpToZero(value);
     // One quote is dropped from the front when the value ends in the same quote; the one at the
     // end goes as the buffer's last character once the value fits, so a value that fills the
@@ -318,10 +319,14 @@ std::size_t CopyIniValue(std::u16string_view value, char* buffer, std::size_t si
     if (quoted && size >= value.size() && length > 0) {
         --length;
     }
-    std::transform(value.begin(), value.begin() + static_cast<std::ptrdiff_t>(length), buffer,
-                   AnsiFromUnit);
-    buffer[length] = '\0';
-    return length;
+    return value.substr(0, length);
+}
+
+std::size_t CopyIniValue(std::u16string_view value, char* buffer, std::size_t size) {
+    const std::u16string_view copied = CopiedIniUnits(value, size);
+    std::transform(copied.begin(), copied.end(), buffer, AnsiFromUnit);
+    buffer[copied.size()] = '\0';
+    return copied.size();
 }
 
 namespace {
@@ -334,7 +339,7 @@ void CopyCut(std::string_view text, char* buffer, std::size_t size) {
 
 }  // namespace
 
-IniFile::IniFile(std::string_view fileText) {
+IniFile::IniFile(std::string_view fileText) : utf16Marked_(StartsWithUtf16Mark(fileText)) {
     const std::u16string text = DecodeIniText(fileText);
     std::u16string_view rest = text;
     Keys* current = nullptr;  // null before the first section and in a repeated one
@@ -353,17 +358,35 @@ IniFile::IniFile(std::string_view fileText) {
     }
 }
 
-bool IniFile::CopyValue(std::string_view section, std::string_view key, char* buffer,
-                        std::size_t size) const {
+const std::u16string* IniFile::FindValue(std::string_view section, std::string_view key) const {
     const auto foundSection = sections_.find(NameKey(section));
     if (foundSection == sections_.end()) {
-        return false;
+        return nullptr;
     }
     const auto foundKey = foundSection->second.find(NameKey(key));
     if (foundKey == foundSection->second.end() || !foundKey->second) {
+        return nullptr;
+    }
+    return &*foundKey->second;
+}
+
+bool IniFile::CopyValue(std::string_view section, std::string_view key, char* buffer,
+                        std::size_t size) const {
+    const std::u16string* value = FindValue(section, key);
+    if (value == nullptr) {
         return false;
     }
-    CopyIniValue(*foundKey->second, buffer, size);
+    CopyIniValue(*value, buffer, size);
+    return true;
+}
+
+bool IniFile::CopyValueAsUtf8(std::string_view section, std::string_view key, char* buffer,
+                              std::size_t size) const {
+    const std::u16string* value = FindValue(section, key);
+    if (value == nullptr) {
+        return false;
+    }
+    CopyUtf8Cut(CopiedIniUnits(*value, size), buffer, size);
     return true;
 }
 
@@ -401,7 +424,8 @@ void ReadIniString(const IniFile* file, const char* section, const char* key, co
     const std::string_view fallbackText = fallback != nullptr ? fallback : "";
     try {
         if (file == nullptr || section == nullptr || key == nullptr ||
-            !file->CopyValue(section, key, buffer, size)) {
+            !(file->Utf16Marked() ? file->CopyValueAsUtf8(section, key, buffer, size)
+                                  : file->CopyValue(section, key, buffer, size))) {
             CopyCut(fallbackText, buffer, size);
         }
     } catch (...) {

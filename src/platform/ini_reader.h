@@ -3,7 +3,8 @@
 // such function.
 //
 // The text is read as the ANSI code page (1252), or as UTF-8 or UTF-16 after the matching
-// byte-order mark; values come back in the ANSI code page, with '?' for what it cannot hold.
+// byte-order mark; values come back in the ANSI code page, with '?' for what it cannot hold
+// (or, asked for as the wide reader gives them, in UTF-8).
 // Lines end at LF, CR or CR LF. Section and key names match regardless of ASCII letter case,
 // end at a zero byte and lose the blanks (space, tab, LF, VT, FF, CR, Ctrl-Z) around them; a
 // value loses them too and ends at a zero byte. One pair of matching quotes around a value is
@@ -43,9 +44,13 @@ IniLine ParseIniLine(std::u16string_view line);
 // A section or key name as names are compared: ASCII letters lowered.
 std::u16string IniNameKey(std::u16string_view name);
 
-// Copies a key's value, as ParseIniLine gives it, into `buffer` as the Windows reader does (up to
-// a zero, one pair of quotes removed, at most size - 1 characters and a zero byte) and returns
-// the number of characters copied. `size` must not be 0.
+// The units of a key's value, as ParseIniLine gives it, that the Windows reader copies into a
+// buffer of `size` characters: up to a zero, one pair of quotes removed, at most size - 1.
+// `size` must not be 0.
+std::u16string_view CopiedIniUnits(std::u16string_view value, std::size_t size);
+
+// Copies those units into `buffer` in the ANSI code page, as the narrow reader does, with a zero
+// byte, and returns the number of characters copied. `size` must not be 0.
 std::size_t CopyIniValue(std::u16string_view value, char* buffer, std::size_t size);
 
 // An INI file's text, parsed once for any number of lookups.
@@ -59,10 +64,22 @@ public:
     bool CopyValue(std::string_view section, std::string_view key, char* buffer,
                    std::size_t size) const;
 
+    // The same as the wide reader gives it (at most size - 1 units), then in UTF-8 cut to
+    // size - 1 bytes on a character boundary.
+    bool CopyValueAsUtf8(std::string_view section, std::string_view key, char* buffer,
+                         std::size_t size) const;
+
+    // Whether the text began with a UTF-16 mark: the plugin reads such a file with the wide
+    // reader.
+    bool Utf16Marked() const { return utf16Marked_; }
+
 private:
+    const std::u16string* FindValue(std::string_view section, std::string_view key) const;
+
     // Names with ASCII letters lowered; a key without '=' maps to no value.
     using Keys = std::unordered_map<std::u16string, std::optional<std::u16string>>;
     std::unordered_map<std::u16string, Keys> sections_;
+    bool utf16Marked_ = false;
 };
 
 // The file at `path`, read and parsed; nothing when it is missing or unreadable. `path` may use
@@ -74,8 +91,9 @@ std::optional<IniFile> ReadIniFile(const char* path);
 std::optional<std::string> FindIniValue(std::string_view fileText, std::string_view section,
                                         std::string_view key);
 
-// Reads `key` from the file at `path` into `buffer`: the value, or `fallback` when the file,
-// section or key is missing, cut to size - 1 characters and ended with a zero byte (size 0
+// Reads `key` from the file at `path` into `buffer` as the plugin reads its translation file: the
+// value (from a file with a UTF-16 mark as CopyValueAsUtf8 gives it), or `fallback` when the
+// file, section or key is missing, cut to size - 1 characters and ended with a zero byte (size 0
 // writes nothing).
 void ReadIniString(const char* section, const char* key, const char* fallback, char* buffer,
                    std::size_t size, const char* path) noexcept;

@@ -11,6 +11,7 @@
 #include "labels/translations.h"
 #include "platform/ansi_code_page.h"
 #include "platform/ini_reader.h"
+#include "platform/wide_profile_value.h"
 #include "ui/utf8_text.h"
 
 namespace preview {
@@ -359,12 +360,24 @@ private:
     void CheckValue(std::size_t line, const std::string& key, std::u16string_view value) {
         // Copied as the plugin copies it: once without limit, once into its buffer. Both are the
         // bytes the console gets.
-        std::string whole(value.size() + 2, '\0');
-        whole.resize(platform::CopyIniValue(value, whole.data(), whole.size()));
+        const bool wide = encoding_ == FileEncoding::Utf16LittleEndian ||
+                          encoding_ == FileEncoding::Utf16BigEndian;
+        const auto copy = [&](std::string& buffer) {
+            buffer.resize(
+                wide ? platform::CopyUtf8Cut(platform::CopiedIniUnits(value, buffer.size()),
+                                             buffer.data(), buffer.size())
+                     : platform::CopyIniValue(value, buffer.data(), buffer.size()));
+        };
+        std::string whole(4 * value.size() + 2, '\0');
+        copy(whole);
         std::string kept(labels::kTranslationBufferSize, '\0');
-        kept.resize(platform::CopyIniValue(value, kept.data(), labels::kTranslationBufferSize));
+        copy(kept);
         if (kept.size() < whole.size()) {
             ReportCut(line, key, whole, kept.size());
+        }
+        // The plugin reads a UTF-16 file with the wide reader and hands the console UTF-8.
+        if (wide) {
+            return;
         }
         if (encoding_ == FileEncoding::Ansi) {
             if (CheckUtf8(line, key, whole)) {
@@ -394,7 +407,7 @@ private:
         const std::size_t afterEnd = characterStart(std::min(whole.size(), cut + kCutContext));
         const bool beyondAscii =
             std::any_of(whole.begin(), whole.end(), [](char c) { return (c & 0x80) != 0; });
-        const char* unit = encoding_ == FileEncoding::Ansi && beyondAscii ? " bytes" : "";
+        const char* unit = encoding_ != FileEncoding::Utf8 && beyondAscii ? " bytes" : "";
         std::string message = "value of " + key + " is " + std::to_string(whole.size()) + unit +
                               (*unit ? "" : " characters") + " long: the game keeps the first " +
                               std::to_string(keptLength) + unit + " and cuts it before " +

@@ -31,6 +31,7 @@ Game::Game(const GameSettings& settings)
       menus_(std::make_unique<Menus>(image_, ui_, arena_)),
       extender_(settings.extender) {
     SetDocumentsFolder(settings.documentsFolder);
+    SetAnsiCodePage(settings.ansiCodePage);
 }
 
 Game::~Game() {

@@ -25,6 +25,9 @@ struct GameSettings {
     ScriptExtenderSettings extender = DefaultSettings(Runtime::V1_10_26);
     std::string documentsFolder;  // where the simulated shell says the documents are (not Windows)
     std::string pluginPath;       // empty: the build's module for `runtime`
+    // The system's ANSI code page, which the profile reader uses (not Windows: there the
+    // system's own holds).
+    unsigned ansiCodePage = 1252;
     // Called with the module's handle once it is loaded, before the script extender queries it.
     std::function<void(void* moduleHandle)> pluginOpened;
 };

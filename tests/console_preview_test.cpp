@@ -334,6 +334,34 @@ TEST_F(ConsolePreviewTest, CheckTranslationReportsFindingsAndExitStatus) {
     EXPECT_EQ(RunPreview("--check-translation " + templatePath + " --format json").status, 2);
 }
 
+// A player's system passes a file without a UTF-16 mark through its code page: UTF-16 files show
+// as written on every one, UTF-8 without a mark only where the code page gives its bytes back.
+TEST_F(ConsolePreviewTest, CodePageChangesOnlyWhatTheSystemsReaderChanges) {
+    const std::string folder = ZEPHYRLENS_TRANSLATIONS_DIR;
+    const std::string chineseLine = "  \xE5\x90\x8D\xE7\xA8\xB1: Wasteland Drifter\n";
+    const PreviewRun western = RunPreview("--translation " + folder + "/chinese_utf8.ini");
+    ASSERT_EQ(western.status, 0) << western.err;
+    EXPECT_NE(western.out.find(chineseLine), std::string::npos) << western.out;
+    for (const char* codePage : {"1252", "1250", "1251", "932", "950"}) {
+        SCOPED_TRACE(codePage);
+        const PreviewRun run = RunPreview(std::string("--code-page ") + codePage +
+                                          " --translation " + folder + "/chinese_utf16_mark.ini");
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find(chineseLine), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("warning"), std::string::npos) << run.out;
+
+        const PreviewRun utf8 = RunPreview(std::string("--code-page ") + codePage +
+                                           " --translation " + folder + "/chinese_utf8.ini");
+        ASSERT_EQ(utf8.status, 0) << utf8.err;
+        const bool pairsBytes = std::string(codePage) == "932" || std::string(codePage) == "950";
+        EXPECT_EQ(utf8.out != western.out, pairsBytes) << utf8.out;
+        EXPECT_EQ(utf8.out.find("\nwarning: ") != std::string::npos, pairsBytes) << utf8.out;
+    }
+    const PreviewRun other = RunPreview("--code-page 437");
+    EXPECT_EQ(other.status, 2);
+    EXPECT_NE(other.err.find("--code-page"), std::string::npos) << other.err;
+}
+
 // Translations as translators save them. UTF-8 without a byte-order mark and UTF-16 with one
 // reach the console as written. UTF-8 with a mark the game hands over in the system's code page,
 // and a file saved in a legacy code page is not UTF-8: the console shows them broken, the preview

@@ -229,6 +229,59 @@ TEST(IniFile, GivesAUtf16FilesValueInUtf8AsTheWideReaderCutsIt) {
     EXPECT_FALSE(platform::IniFile("\xFF").Utf16Marked());
 }
 
+// The system's code page, as the narrow reader passes a file through it: a file without a mark
+// goes to UTF-16 and back, a marked UTF-8 file's characters go into the code page.
+TEST(IniFile, ReadsThroughTheSystemsCodePage) {
+    using namespace std::string_literals;
+    const struct {
+        const char* what;
+        unsigned codePage;
+        std::string file;
+        std::string expected;
+    } cases[] = {
+        {"single-byte code pages give UTF-8 back as it is", 1250,
+         "[Translations]\nKEY=Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87\n",
+         "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87"},
+        {"and undefined bytes too", 1251, "[Translations]\nKEY=\x98\x80\n", "\x98\x80"},
+        {"932 reads a lead byte and a space as its default character", 932,
+         "[Translations]\nKEY=a\x81 b\n",
+         "a\x81\x45"
+         "b"},
+        {"932 gives its own pairs back", 932, "[Translations]\nKEY=\x82\xA0\n", "\x82\xA0"},
+        {"a lead byte last on a line takes the line end with it", 932,
+         "[Translations]\nKEY=x\x81\nNEXT=2\n", "x\x81\x45NEXT=2"},
+        {"950 reads a pair it lacks as '?'", 950, "[Translations]\nKEY=\xE4\xB8\xAD", "\xE4\xB8?"},
+        {"a zero is never taken as a second byte", 950, "[Translations]\nKEY=\x81\0z\n"s, "?"},
+        {"a marked UTF-8 file in a single-byte code page", 1250,
+         "\xEF\xBB\xBF[Translations]\nKEY=\xC3\xB6\xC4\x80\xD0\x96\n", "\xF6\x41?"},
+        {"in 1251, with look-alikes", 1251, "\xEF\xBB\xBF[Translations]\nKEY=\xC3\xB6\xD0\x96\n",
+         "o\xC6"},
+        {"in 932, with look-alikes", 932,
+         "\xEF\xBB\xBF[Translations]\nKEY=\xC3\xB6\xD0\x96\xE4\xB8\xAD\n", "o\x84\x47\x92\x86"},
+        {"the default stays 1252", 1252, "\xEF\xBB\xBF[Translations]\nKEY=\xC3\xB6\xD0\x96\n",
+         "\xF6?"},
+    };
+    for (const auto& c : cases) {
+        const platform::IniFile file(c.file, c.codePage);
+        std::string buffer(260, '#');
+        ASSERT_TRUE(file.CopyValue("Translations", "KEY", buffer.data(), buffer.size())) << c.what;
+        EXPECT_EQ(buffer.substr(0, buffer.find('\0')), c.expected) << c.what;
+    }
+}
+
+// A code page that pairs bytes gives more bytes than characters: the buffer holds the whole
+// characters that fit in size - 1 bytes.
+TEST(IniFile, CutsPairedBytesBeforeAPairThatDoesNotFit) {
+    std::string value;
+    for (int i = 0; i < 200; ++i) {
+        value += "\x82\xA0";
+    }
+    const platform::IniFile file("[Translations]\nKEY=" + value + "\n", 932);
+    std::string buffer(260, '#');
+    ASSERT_TRUE(file.CopyValue("Translations", "KEY", buffer.data(), buffer.size()));
+    EXPECT_EQ(buffer.substr(0, buffer.find('\0')), value.substr(0, 258));
+}
+
 // Each test gets its own folder with the translation file's real-world layout.
 class ReadIniStringFromFile : public ::testing::Test {
 protected:

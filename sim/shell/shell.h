@@ -1,5 +1,5 @@
 #pragma once
-// The parts of the Windows shell the plugin meets: the documents folder and the message box.
+// The parts of Windows the plugin meets: the documents folder, the message box and the code page.
 // POSIX: the simulation plays the shell; the plugin's platform layer finds the exported functions
 // behind these by name. Windows: the plugin calls the real shell, and the simulation watches.
 
@@ -33,6 +33,11 @@ void SetDocumentsFolder(const std::string& path);
 // The documents folder the plugin is given: the one set above, or on Windows the real shell's
 // answer. Empty when there is none.
 std::string DocumentsFolder();
+
+// The system's ANSI code page, through which the profile reader passes a file without a UTF-16
+// mark: 1252 unless set to another of the game's languages' code pages. Windows: ignored, the
+// system's own code page holds.
+void SetAnsiCodePage(unsigned codePage);
 
 // Lets MessageBoxesShown and FolderRequests see the plugin's shell calls. Windows: the plugin's
 // imports of MessageBoxA and SHGetFolderPathA are pointed at recorders that pass each call on to

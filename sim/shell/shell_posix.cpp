@@ -24,6 +24,7 @@ constexpr int kDocumentsFolder = 0x0005;
 constexpr std::size_t kPathSize = 260;
 
 std::string g_documentsFolder;
+unsigned g_ansiCodePage = 1252;
 std::vector<MessageBoxCall> g_messageBoxes;
 std::vector<FolderRequest> g_folderRequests;
 
@@ -50,6 +51,10 @@ bool EnsureFolder(const std::string& path, bool create) {
 
 void SetDocumentsFolder(const std::string& path) {
     g_documentsFolder = path;
+}
+
+void SetAnsiCodePage(unsigned codePage) {
+    g_ansiCodePage = codePage;
 }
 
 std::string DocumentsFolder() {
@@ -97,4 +102,8 @@ extern "C" __attribute__((visibility("default"))) int HostShellMessageBox(void* 
                                                                           unsigned type) {
     sim::g_messageBoxes.push_back({owner, text ? text : "", caption ? caption : "", type});
     return 1;  // OK
+}
+
+extern "C" __attribute__((visibility("default"))) unsigned HostAnsiCodePage() {
+    return sim::g_ansiCodePage;
 }

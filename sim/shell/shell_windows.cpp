@@ -44,6 +44,8 @@ void Watch(const PluginModule& plugin, const char* dll, const char* name, Functi
 
 void SetDocumentsFolder(const std::string&) {}
 
+void SetAnsiCodePage(unsigned) {}
+
 std::string DocumentsFolder() {
     char path[MAX_PATH] = {};
     if (FAILED(SHGetFolderPathA(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, path))) {

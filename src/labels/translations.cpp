@@ -1,5 +1,6 @@
 #include "labels/translations.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "labels/label_table.h"
@@ -79,9 +80,10 @@ void LoadTranslations() noexcept {
         auto buffer = std::make_unique<char[]>(kTranslationBufferSize);
         const platform::ProfileFile file(kTranslationFilePath);
         for (const TranslationKey& entry : TranslationKeys()) {
-            // Start empty and end with a zero whatever the lookup did, so no earlier value or
-            // stray byte can leak into this key's text.
-            buffer[0] = '\0';
+            // Start with zeros and end with one whatever the lookup did, so no earlier value or
+            // stray byte can leak into this key's text: a reader that leaves out a character
+            // that does not fit may leave the byte after the text as it found it.
+            std::fill_n(buffer.get(), kTranslationBufferSize, '\0');
             file.ReadString(kTranslationSection, entry.key, entry.builtInText, buffer.get(),
                             kTranslationBufferSize);
             buffer[kTranslationBufferSize - 1] = '\0';

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/ansi_code_page.h"
+#include "platform/code_page.h"
 #include "platform/native_path.h"
 #include "platform/wide_profile_value.h"
 
@@ -248,7 +249,7 @@ std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
 
 }  // namespace
 
-std::u16string DecodeIniText(std::string_view bytes) {
+std::u16string DecodeIniText(std::string_view bytes, unsigned codePage) {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
         return DecodeUtf8(bytes.substr(3));
     }
@@ -258,10 +259,7 @@ std::u16string DecodeIniText(std::string_view bytes) {
     if (bytes.substr(0, 2) == "\xFE\xFF") {
         return DecodeUtf16(bytes.substr(2), true);
     }
-    std::u16string text(bytes.size(), u'\0');
-    std::transform(bytes.begin(), bytes.end(), text.begin(),
-                   [](char c) { return UnitFromAnsi(static_cast<unsigned char>(c)); });
-    return text;
+    return UnitsFromCodePage(bytes, codePage);
 }
 
 std::u16string_view NextIniLine(std::u16string_view& text) {
@@ -322,11 +320,21 @@ std::u16string_view CopiedIniUnits(std::u16string_view value, std::size_t size) 
     return value.substr(0, length);
 }
 
-std::size_t CopyIniValue(std::u16string_view value, char* buffer, std::size_t size) {
-    const std::u16string_view copied = CopiedIniUnits(value, size);
-    std::transform(copied.begin(), copied.end(), buffer, AnsiFromUnit);
-    buffer[copied.size()] = '\0';
-    return copied.size();
+std::size_t CopyIniValue(std::u16string_view value, char* buffer, std::size_t size,
+                         unsigned codePage) {
+    // Whole characters only: where the code page pairs bytes, a pair that does not fit in the
+    // size - 1 bytes is left out.
+    std::size_t length = 0;
+    for (const char16_t unit : CopiedIniUnits(value, size)) {
+        const std::string bytes = BytesFromUnits(std::u16string_view(&unit, 1), codePage);
+        if (length + bytes.size() > size - 1) {
+            break;
+        }
+        std::copy(bytes.begin(), bytes.end(), buffer + length);
+        length += bytes.size();
+    }
+    buffer[length] = '\0';
+    return length;
 }
 
 namespace {
@@ -339,8 +347,9 @@ void CopyCut(std::string_view text, char* buffer, std::size_t size) {
 
 }  // namespace
 
-IniFile::IniFile(std::string_view fileText) : utf16Marked_(StartsWithUtf16Mark(fileText)) {
-    const std::u16string text = DecodeIniText(fileText);
+IniFile::IniFile(std::string_view fileText, unsigned codePage)
+    : codePage_(codePage), utf16Marked_(StartsWithUtf16Mark(fileText)) {
+    const std::u16string text = DecodeIniText(fileText, codePage);
     std::u16string_view rest = text;
     Keys* current = nullptr;  // null before the first section and in a repeated one
     while (!rest.empty()) {
@@ -376,7 +385,7 @@ bool IniFile::CopyValue(std::string_view section, std::string_view key, char* bu
     if (value == nullptr) {
         return false;
     }
-    CopyIniValue(*value, buffer, size);
+    CopyIniValue(*value, buffer, size, codePage_);
     return true;
 }
 
@@ -390,7 +399,7 @@ bool IniFile::CopyValueAsUtf8(std::string_view section, std::string_view key, ch
     return true;
 }
 
-std::optional<IniFile> ReadIniFile(const char* path) {
+std::optional<IniFile> ReadIniFile(const char* path, unsigned codePage) {
     if (path == nullptr) {
         return std::nullopt;
     }
@@ -402,7 +411,7 @@ std::optional<IniFile> ReadIniFile(const char* path) {
     if (!text) {
         return std::nullopt;
     }
-    return IniFile(*text);
+    return IniFile(*text, codePage);
 }
 
 std::optional<std::string> FindIniValue(std::string_view fileText, std::string_view section,

@@ -2,9 +2,9 @@
 // A profile-file (INI) reader that gives what the Windows one gives, for builds that have no
 // such function.
 //
-// The text is read as the ANSI code page (1252), or as UTF-8 or UTF-16 after the matching
-// byte-order mark; values come back in the ANSI code page, with '?' for what it cannot hold
-// (or, asked for as the wide reader gives them, in UTF-8).
+// The text is read in the system's ANSI code page (1252 unless another is named), or as UTF-8 or
+// UTF-16 after the matching byte-order mark; values come back in that code page, with '?' for
+// what it cannot hold (or, asked for as the wide reader gives them, in UTF-8).
 // Lines end at LF, CR or CR LF. Section and key names match regardless of ASCII letter case,
 // end at a zero byte and lose the blanks (space, tab, LF, VT, FF, CR, Ctrl-Z) around them; a
 // value loses them too and ends at a zero byte. One pair of matching quotes around a value is
@@ -17,13 +17,15 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/code_page.h"
+
 namespace platform {
 
 // The reader's rules, shared with tools that check a file the way it is read.
 
 // The file's text as UTF-16: read by its byte-order mark (UTF-8, UTF-16 in either byte order) or
 // else in the ANSI code page.
-std::u16string DecodeIniText(std::string_view fileText);
+std::u16string DecodeIniText(std::string_view fileText, unsigned codePage = kWesternCodePage);
 
 // Splits off the next line of `text`, dropping its LF, CR or CR LF ending.
 std::u16string_view NextIniLine(std::u16string_view& text);
@@ -49,14 +51,15 @@ std::u16string IniNameKey(std::u16string_view name);
 // `size` must not be 0.
 std::u16string_view CopiedIniUnits(std::u16string_view value, std::size_t size);
 
-// Copies those units into `buffer` in the ANSI code page, as the narrow reader does, with a zero
-// byte, and returns the number of characters copied. `size` must not be 0.
-std::size_t CopyIniValue(std::u16string_view value, char* buffer, std::size_t size);
+// Copies those units into `buffer` in the ANSI code page, as the narrow reader does, at most
+// size - 1 bytes and a zero byte, and returns the number of bytes copied. `size` must not be 0.
+std::size_t CopyIniValue(std::u16string_view value, char* buffer, std::size_t size,
+                         unsigned codePage = kWesternCodePage);
 
 // An INI file's text, parsed once for any number of lookups.
 class IniFile {
 public:
-    explicit IniFile(std::string_view fileText);
+    explicit IniFile(std::string_view fileText, unsigned codePage = kWesternCodePage);
 
     // Copies the value of `key` in the section named `section` into `buffer` as the Windows
     // reader does (at most size - 1 characters and a zero byte) and returns true; returns false
@@ -79,12 +82,13 @@ private:
     // Names with ASCII letters lowered; a key without '=' maps to no value.
     using Keys = std::unordered_map<std::u16string, std::optional<std::u16string>>;
     std::unordered_map<std::u16string, Keys> sections_;
+    unsigned codePage_;
     bool utf16Marked_ = false;
 };
 
 // The file at `path`, read and parsed; nothing when it is missing or unreadable. `path` may use
 // '\' separators, and a component whose letter case differs from the one on disk is still found.
-std::optional<IniFile> ReadIniFile(const char* path);
+std::optional<IniFile> ReadIniFile(const char* path, unsigned codePage = kWesternCodePage);
 
 // The value of `key` in section `section` of an INI file's text as a buffer without limit would
 // receive it, or nothing.

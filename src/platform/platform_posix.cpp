@@ -4,7 +4,8 @@
 //   void* HostGameImage(void)                          the game executable's image
 //   long HostShellFolderPath(int folder, char* path)   a shell folder, path of 260 bytes
 //   int HostShellMessageBox(void* owner, const char* text, const char* caption, unsigned type)
-// Without them the stand-ins use the home folder's Documents and standard error.
+//   unsigned HostAnsiCodePage(void)                    the system's ANSI code page
+// Without them the stand-ins use the home folder's Documents, standard error and code page 1252.
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -110,8 +111,10 @@ struct ProfileFile::Contents {
 };
 
 ProfileFile::ProfileFile(const char* path) : contents_(std::make_unique<Contents>()) {
+    using CodePageFunction = unsigned (*)();
+    const auto codePage = FindHostFunction<CodePageFunction>("HostAnsiCodePage");
     try {
-        contents_->file = ReadIniFile(path);
+        contents_->file = ReadIniFile(path, codePage ? codePage() : kWesternCodePage);
     } catch (...) {
         contents_->file.reset();  // as a missing file: every key keeps its fallback
     }

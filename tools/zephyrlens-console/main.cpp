@@ -35,6 +35,13 @@ int main(int argc, char** argv) {
                    "Translation file, installed as Data/F4SE/Plugins/Zephyrlens_Translation.ini");
     app.add_option("--runtime", runtimeName, "Game runtime to simulate")
         ->check(CLI::IsMember({"1.10.26", "1.9.4"}));
+    app.add_option("--code-page", options.codePage,
+                   "The player's system's code page: 1252 (Western, the default), 1250 (Central "
+                   "European), 1251 (Cyrillic), 932 (Japanese) or 950 (Traditional Chinese). The "
+                   "game's reader passes a translation file without a UTF-16 byte-order mark "
+                   "through it, so this shows what a player on that system sees. The Windows "
+                   "preview reads with the system's own reader and takes only its own code page")
+        ->check(CLI::IsMember({1252u, 1250u, 1251u, 932u, 950u}));
     app.add_option("--format", format,
                    "tree (for people, texts as the console shows them, then a warning line if "
                    "any would show broken) or json (for tools: UTF-8, with the exact bytes of "

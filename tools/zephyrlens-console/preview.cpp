@@ -111,6 +111,15 @@ Hooks UseHooks(sim::Game& game) {
 }  // namespace
 
 Outcome Run(const Options& options, Answers* answers, std::string* error) {
+    if (const std::optional<unsigned> system = SystemCodePage();
+        system && *system != options.codePage) {
+        *error = "this system's code page is " + std::to_string(*system) +
+                 ": the Windows preview reads the translation with the system's own reader, so "
+                 "it shows only what that code page does (leave out --code-page, or run it on a "
+                 "system with code page " +
+                 std::to_string(options.codePage) + ")";
+        return Outcome::BadInput;
+    }
     Workspace workspace;
     if (!workspace.Ready()) {
         *error = "cannot create a temporary folder";
@@ -138,6 +147,7 @@ Outcome Run(const Options& options, Answers* answers, std::string* error) {
     sim::GameSettings settings = sim::DefaultGameSettings(options.runtime);
     settings.documentsFolder = workspace.Documents().string();
     settings.pluginPath = PluginLoadPath(options.runtime);
+    settings.ansiCodePage = options.codePage;
     sim::Game game(settings);
     sim::ScenarioConsole console;
     const bool loaded =

@@ -18,6 +18,9 @@ struct Options {
     sim::Runtime runtime = sim::Runtime::V1_10_26;
     std::string scenarioFile;     // empty: the built-in scenario
     std::string translationFile;  // empty: no translation file
+    // The system's code page, which the game's profile reader passes the file through. Windows:
+    // must be the system's own.
+    unsigned codePage = 1252;
 };
 
 // What became of the two places the plugin hooks when the game then used them.

@@ -4,6 +4,7 @@
 // documents folder's log. One implementation per system (system_posix, system_windows).
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,10 @@ namespace preview {
 
 // How a line of a text file written on this system ends: the plugin writes its log as text.
 extern const std::string_view kTextLineEnd;
+
+// The code page the system's profile reader uses, where the system has one (Windows); none where
+// the simulation plays the system and takes any of the game's languages' code pages.
+std::optional<unsigned> SystemCodePage();
 
 // A new empty folder; empty when none can be made.
 std::filesystem::path MakeTemporaryFolder();

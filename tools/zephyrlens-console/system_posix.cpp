@@ -11,6 +11,10 @@ namespace preview {
 
 const std::string_view kTextLineEnd = "\n";
 
+std::optional<unsigned> SystemCodePage() {
+    return std::nullopt;
+}
+
 std::filesystem::path MakeTemporaryFolder() {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "zephyrlens-console-XXXXXX").string();

@@ -17,6 +17,10 @@ constexpr const char* kDocumentsLockName = "Local\\ZephyrlensConsoleDocuments";
 
 const std::string_view kTextLineEnd = "\r\n";
 
+std::optional<unsigned> SystemCodePage() {
+    return GetACP();
+}
+
 std::filesystem::path MakeTemporaryFolder() {
     std::error_code error;
     const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);

@@ -1,7 +1,7 @@
 #pragma once
 // Scenarios: a world described in JSON (files, forms, references, the console's selection), so
 // that the console preview and tests can set up what the plugin will describe. The format is
-// documented in the README.
+// documented in docs/scenarios.md.
 
 #include <string>
 #include <string_view>

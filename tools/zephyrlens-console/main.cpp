@@ -41,16 +41,23 @@ int main(int argc, char** argv) {
                    "each text that is not UTF-8 under \"invalidUtf8\")")
         ->check(CLI::IsMember({"tree", "json"}));
     app.add_flag("--log", withLog, "Also print the plugin's log");
-    const CLI::Option* check =
+    CLI::Option* check =
         app.add_option(
                "--check-translation", checkedTranslation,
                "Only check a translation file as the plugin reads it and the console shows it: "
-               "one line per finding, FILE:LINE: message (FILE: message for a key that keeps its "
-               "built-in text), then FILE: note: lines for what systems whose code page pairs "
-               "bytes (932, 950) change; nothing for a file that is clean everywhere. Save "
-               "translations as UTF-8 without a byte-order mark. The game is not started")
+               "one line per finding, FILE:LINE: message (FILE: message for the file as a "
+               "whole), then FILE: note: lines for what systems whose code page pairs bytes "
+               "(932, 950) change, then, for a file that translates only some keys, one line "
+               "saying how many (not a finding: the others keep their built-in texts); nothing "
+               "for a file that is clean everywhere and translates every key. Save translations "
+               "as UTF-8 without a byte-order mark. The game is not started")
             ->type_name("FILE")
             ->excludes("--scenario", "--translation", "--runtime", "--format", "--log");
+    preview::TranslationCheckOptions checkOptions;
+    app.add_flag(preview::kListMissingOption, checkOptions.listMissing,
+                 "With --check-translation: after that line, each key that keeps its built-in "
+                 "text, one per line as KEY=built-in text, in the plugin's key order")
+        ->needs(check);
     app.footer(
         "Exit status: 0 answered, 1 the plugin could not be loaded or refused to start, 2 bad "
         "arguments, scenario or translation file. With --check-translation: 0 the file is clean "
@@ -62,7 +69,7 @@ int main(int argc, char** argv) {
         return status == 0 ? 0 : kBadInput;
     }
     if (check->count() > 0) {
-        return preview::RunTranslationCheck(checkedTranslation, std::cout, std::cerr);
+        return preview::RunTranslationCheck(checkedTranslation, std::cout, std::cerr, checkOptions);
     }
     sim::ParseRuntime(runtimeName, &options.runtime);
 

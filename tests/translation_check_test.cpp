@@ -194,6 +194,13 @@ TEST(TranslationCheckTest, EachFindingOnItsLine) {
         {"quote only at the end, after UTF-8", WithNameLast("EXTRAINFO_NAME=nazw\xC3\xA9\""),
          nameLast + "value of EXTRAINFO_NAME ends with \" but does not start with it" +
              quotesInPairs + "\"nazw\xC3\xA9\"\"\n"},
+        {"quote at the start of code page 1252 text: the code page's finding last",
+         WithNameLast("EXTRAINFO_NAME=\"W\xFCrde"),
+         nameLast + "value of EXTRAINFO_NAME starts with \" but does not end with it" +
+             quotesInPairs + "\"\"W\xEF\xBF\xBDrde\"\n" + nameLast +
+             "value of EXTRAINFO_NAME is not UTF-8, which the console reads (saved in a code page "
+             "such as 1252 or 1251?): it shows \"\"W\xEF\xBF\xBDrde\". Save the file as UTF-8 "
+             "without a byte-order mark\n"},
         {"quote at the end cut off", WithNameLast("EXTRAINFO_NAME=" + x259 + "\""),
          nameLast + "value of EXTRAINFO_NAME is 260 characters long: the game keeps the first "
                     "259 and cuts it before \"\"\" (after \"...xxxxxxxxxxxx\")\n"},

@@ -294,6 +294,7 @@ TEST_F(ConsolePreviewTest, CheckTranslationReportsFindingsAndExitStatus) {
     const std::string templatePath =
         std::string(ZEPHYRLENS_DIST_DIR) + "/Zephyrlens_Translation.ini";
     const std::string typo = WriteFile("typo.ini", "; notes\r[Translations]\nEXTRAINFO_NAEM=nom\n");
+    const std::string partial = WriteFile("partial.ini", "[Translations]\nEXTRAINFO_NAME=nom\n");
     fs::create_directories(folder_ / "folder.ini");
     const struct {
         const char* what;
@@ -309,10 +310,21 @@ TEST_F(ConsolePreviewTest, CheckTranslationReportsFindingsAndExitStatus) {
              ":1: line ends in a lone CR (carriage return without line feed): the game starts "
              "a new line there, where some editors show none\n" +
              typo +
+             ":2: section [Translations] sets none of the 87 keys: every label keeps its "
+             "built-in text, as without this file\n" +
+             typo +
              ":3: unknown key \"EXTRAINFO_NAEM\": the game ignores it (did you mean "
-             "EXTRAINFO_NAME?)\n" +
-             typo + ": EXTRAINFO_ID missing: it keeps its built-in text \"ID\"\n",
-         2 + 87, ""},
+             "EXTRAINFO_NAME?)\n",
+         3, ""},
+        {"some keys", "--check-translation " + partial, 0,
+         partial + ": translates 1 of the 87 keys; the other 86 keep their built-in texts "
+                   "(--list-missing lists them)\n",
+         1, ""},
+        {"some keys, listing the others", "--check-translation " + partial + " --list-missing", 0,
+         partial +
+             ": translates 1 of the 87 keys; the other 86 keep their built-in texts:\n"
+             "EXTRAINFO_ID=ID\nEXTRAINFO_BASEID=baseID\nEXTRAINFO_TYPE=type\nEXTRAINFO_MOD=mod\n",
+         1 + 86, ""},
         {"missing file", "--check-translation " + (folder_ / "absent.ini").string(), 2, "", 0,
          "zephyrlens-console: cannot read the translation file " +
              (folder_ / "absent.ini").string() + "\n"},
@@ -332,6 +344,7 @@ TEST_F(ConsolePreviewTest, CheckTranslationReportsFindingsAndExitStatus) {
     }
     // Checking is all the run does: options for the game do not go with it.
     EXPECT_EQ(RunPreview("--check-translation " + templatePath + " --format json").status, 2);
+    EXPECT_EQ(RunPreview("--list-missing").status, 2);
 }
 
 // A player's system passes a file without a UTF-16 mark through its code page: UTF-16 files show

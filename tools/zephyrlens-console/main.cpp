@@ -39,8 +39,9 @@ int main(int argc, char** argv) {
                    "The player's system's code page: 1252 (Western, the default), 1250 (Central "
                    "European), 1251 (Cyrillic), 932 (Japanese) or 950 (Traditional Chinese). The "
                    "game's reader passes a translation file without a UTF-16 byte-order mark "
-                   "through it, so this shows what a player on that system sees. The Windows "
-                   "preview reads with the system's own reader and takes only its own code page")
+                   "through it, so this shows what a player on that system sees, and the check "
+                   "reports what it changes as findings. The Windows preview reads with the "
+                   "system's own reader and takes only its own code page (the check takes any)")
         ->check(CLI::IsMember({1252u, 1250u, 1251u, 932u, 950u}));
     app.add_option("--format", format,
                    "tree (for people, texts as the console shows them, then a warning line if "
@@ -48,16 +49,25 @@ int main(int argc, char** argv) {
                    "each text that is not UTF-8 under \"invalidUtf8\")")
         ->check(CLI::IsMember({"tree", "json"}));
     app.add_flag("--log", withLog, "Also print the plugin's log");
-    const CLI::Option* check =
+    CLI::Option* check =
         app.add_option(
                "--check-translation", checkedTranslation,
                "Only check a translation file as the plugin reads it and the console shows it: "
-               "one line per finding, FILE:LINE: message (FILE: message for a key that keeps its "
-               "built-in text), then FILE: note: lines for what systems whose code page pairs "
-               "bytes (932, 950) change; nothing for a file that is clean everywhere. Save "
-               "translations as UTF-8 without a byte-order mark. The game is not started")
+               "one line per finding, FILE:LINE: message (FILE: message for the file as a "
+               "whole), then FILE: note: lines for what systems whose code page pairs bytes "
+               "(932, 950) change, then, for a file that translates only some keys, one line "
+               "saying how many (not a finding: the others keep their built-in texts); nothing "
+               "for a file that is clean everywhere and translates every key. Save translations "
+               "as UTF-8 without a byte-order mark for Western, Central European and Cyrillic "
+               "systems, or as UTF-16 with its byte-order mark for every system. The game is not "
+               "started")
             ->type_name("FILE")
             ->excludes("--scenario", "--translation", "--runtime", "--format", "--log");
+    preview::TranslationCheckOptions checkOptions;
+    app.add_flag(preview::kListMissingOption, checkOptions.listMissing,
+                 "With --check-translation: after that line, each key that keeps its built-in "
+                 "text, one per line as KEY=built-in text, in the plugin's key order")
+        ->needs(check);
     app.footer(
         "Exit status: 0 answered, 1 the plugin could not be loaded or refused to start, 2 bad "
         "arguments, scenario or translation file. With --check-translation: 0 the file is clean "
@@ -69,7 +79,8 @@ int main(int argc, char** argv) {
         return status == 0 ? 0 : kBadInput;
     }
     if (check->count() > 0) {
-        return preview::RunTranslationCheck(checkedTranslation, std::cout, std::cerr);
+        checkOptions.codePage = options.codePage;
+        return preview::RunTranslationCheck(checkedTranslation, std::cout, std::cerr, checkOptions);
     }
     sim::ParseRuntime(runtimeName, &options.runtime);
 

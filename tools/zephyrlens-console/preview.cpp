@@ -141,7 +141,7 @@ Outcome Run(const Options& options, Answers* answers, std::string* error) {
             *error = options.translationFile + ": cannot install the translation file";
             return Outcome::BadInput;
         }
-        answers->misreadTranslation = MisreadTranslationValues(*bytes);
+        answers->misreadTranslation = MisreadTranslationValues(*bytes, options.codePage);
     }
 
     sim::GameSettings settings = sim::DefaultGameSettings(options.runtime);

@@ -8,12 +8,16 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <string>
 #include <string_view>
+
+#include "key_lines.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ReadFileBytes;
 
 struct PreviewRun {
     int status = -1;
@@ -42,6 +46,28 @@ PreviewRun RunPreview(const std::string& arguments) {
     run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
     fs::remove(errFile);
     return run;
+}
+
+std::string TemplatePath() {
+    return std::string(ZEPHYRLENS_DIST_DIR) + "/Zephyrlens_Translation.ini";
+}
+
+// What the check says of a translation without the keys of the template it lacks: each keeps its
+// built-in text, the template's value.
+std::string UntranslatedKeyFindings(const std::string& path) {
+    std::set<std::string> translated;
+    for (const testing_support::KeyLine& line : testing_support::KeyLines(ReadFileBytes(path))) {
+        translated.insert(line.key);
+    }
+    std::string findings;
+    for (const testing_support::KeyLine& line :
+         testing_support::KeyLines(ReadFileBytes(TemplatePath()))) {
+        if (translated.count(line.key) == 0) {
+            findings += path + ": " + line.key + " missing: it keeps its built-in text \"" +
+                        line.value + "\"\n";
+        }
+    }
+    return findings;
 }
 
 class ConsolePreviewTest : public ::testing::Test {
@@ -291,8 +317,9 @@ TEST_F(ConsolePreviewTest, HeldInventoryGivesTheAnswersOfAFreeOne) {
 // the path as given, and an exit status that tells clean, findings and unreadable apart; the game
 // is not started, so nothing else is printed.
 TEST_F(ConsolePreviewTest, CheckTranslationReportsFindingsAndExitStatus) {
-    const std::string templatePath =
-        std::string(ZEPHYRLENS_DIST_DIR) + "/Zephyrlens_Translation.ini";
+    const std::string templatePath = TemplatePath();
+    const std::size_t templateKeys = testing_support::KeyLines(ReadFileBytes(templatePath)).size();
+    ASSERT_NE(templateKeys, 0u) << "cannot read " << templatePath;
     const std::string typo = WriteFile("typo.ini", "; notes\r[Translations]\nEXTRAINFO_NAEM=nom\n");
     fs::create_directories(folder_ / "folder.ini");
     const struct {
@@ -312,7 +339,7 @@ TEST_F(ConsolePreviewTest, CheckTranslationReportsFindingsAndExitStatus) {
              ":3: unknown key \"EXTRAINFO_NAEM\": the game ignores it (did you mean "
              "EXTRAINFO_NAME?)\n" +
              typo + ": EXTRAINFO_ID missing: it keeps its built-in text \"ID\"\n",
-         2 + 87, ""},
+         2 + templateKeys, ""},  // the two, then one line per key the game reads
         {"missing file", "--check-translation " + (folder_ / "absent.ini").string(), 2, "", 0,
          "zephyrlens-console: cannot read the translation file " +
              (folder_ / "absent.ini").string() + "\n"},
@@ -359,14 +386,16 @@ TEST_F(ConsolePreviewTest, TranslationsShowAsWrittenOnlyInUtf8WithoutAMark) {
             EXPECT_NE(run.out.find(language.line), std::string::npos) << run.out;
             EXPECT_EQ(run.out.find("warning"), std::string::npos) << run.out;
         }
-        // Clean: at most notes on what systems whose code page pairs bytes do to it.
+        // Clean: at most notes on what systems whose code page pairs bytes do to it, and the
+        // keys added to the template since the file was translated.
+        const std::string untranslated = UntranslatedKeyFindings(utf8);
         const PreviewRun check = RunPreview("--check-translation " + utf8);
-        EXPECT_EQ(check.status, 0) << check.out;
+        EXPECT_EQ(check.status, untranslated.empty() ? 0 : 1) << check.out;
         EXPECT_EQ(std::regex_replace(check.out,
                                      std::regex(".*: note: on a system with code page "
                                                 "(932|950) .*\n"),
                                      ""),
-                  "");
+                  untranslated);
 
         for (const std::string& broken : {std::string(language.language) + "_utf8_mark.ini",
                                           std::string(language.language) + "_utf16_mark.ini",

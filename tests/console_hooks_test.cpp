@@ -18,6 +18,7 @@
 #include "game_numbers.h"
 #include "image/name_call_site.h"
 #include "image/os_memory.h"
+#include "labels/translations.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ Bytes PatchBytes(sim::Runtime runtime) {
 }
 
 // The lines every start writes: the version, then one per translation key.
-constexpr std::size_t kLinesOfAStart = 1 + 87;
+constexpr std::size_t kLinesOfAStart = 1 + labels::kTranslationKeyCount;
 
 constexpr const char* kBadTypeLine =
     "Assertion failed in ScaleformValue (95): GFxValue::GetBool: bad type";

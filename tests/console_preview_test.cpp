@@ -8,12 +8,16 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <string>
 #include <string_view>
+
+#include "key_lines.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ReadFileBytes;
 
 struct PreviewRun {
     int status = -1;
@@ -42,6 +46,35 @@ PreviewRun RunPreview(const std::string& arguments) {
     run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
     fs::remove(errFile);
     return run;
+}
+
+std::string TemplatePath() {
+    return std::string(ZEPHYRLENS_DIST_DIR) + "/Zephyrlens_Translation.ini";
+}
+
+// What the check says of a translation without the keys of the template it lacks: each keeps its
+// built-in text, the template's value.
+// The check's summary line for the template's keys a translation lacks (keys added to the
+// template since the file was translated); empty when it has them all.
+std::string UntranslatedSummary(const std::string& path) {
+    std::set<std::string> translated;
+    for (const testing_support::KeyLine& line : testing_support::KeyLines(ReadFileBytes(path))) {
+        translated.insert(line.key);
+    }
+    const std::vector<testing_support::KeyLine> keys =
+        testing_support::KeyLines(ReadFileBytes(TemplatePath()));
+    const std::size_t missing = static_cast<std::size_t>(std::count_if(
+        keys.begin(), keys.end(),
+        [&](const testing_support::KeyLine& line) { return translated.count(line.key) == 0; }));
+    if (missing == 0) {
+        return "";
+    }
+    return path + ": translates " + std::to_string(keys.size() - missing) + " of the " +
+           std::to_string(keys.size()) + " keys; the other " +
+           (missing == 1 ? "one keeps its built-in text (--list-missing lists it)"
+                         : std::to_string(missing) +
+                               " keep their built-in texts (--list-missing lists them)") +
+           "\n";
 }
 
 class ConsolePreviewTest : public ::testing::Test {
@@ -291,8 +324,9 @@ TEST_F(ConsolePreviewTest, HeldInventoryGivesTheAnswersOfAFreeOne) {
 // the path as given, and an exit status that tells clean, findings and unreadable apart; the game
 // is not started, so nothing else is printed.
 TEST_F(ConsolePreviewTest, CheckTranslationReportsFindingsAndExitStatus) {
-    const std::string templatePath =
-        std::string(ZEPHYRLENS_DIST_DIR) + "/Zephyrlens_Translation.ini";
+    const std::string templatePath = TemplatePath();
+    const std::size_t templateKeys = testing_support::KeyLines(ReadFileBytes(templatePath)).size();
+    ASSERT_NE(templateKeys, 0u) << "cannot read " << templatePath;
     const std::string typo = WriteFile("typo.ini", "; notes\r[Translations]\nEXTRAINFO_NAEM=nom\n");
     const std::string partial = WriteFile("partial.ini", "[Translations]\nEXTRAINFO_NAME=nom\n");
     fs::create_directories(folder_ / "folder.ini");
@@ -309,22 +343,22 @@ TEST_F(ConsolePreviewTest, CheckTranslationReportsFindingsAndExitStatus) {
          typo +
              ":1: line ends in a lone CR (carriage return without line feed): the game starts "
              "a new line there, where some editors show none\n" +
-             typo +
-             ":2: section [Translations] sets none of the 87 keys: every label keeps its "
-             "built-in text, as without this file\n" +
-             typo +
+             typo + ":2: section [Translations] sets none of the " + std::to_string(templateKeys) +
+             " keys: every label keeps its built-in text, as without this file\n" + typo +
              ":3: unknown key \"EXTRAINFO_NAEM\": the game ignores it (did you mean "
              "EXTRAINFO_NAME?)\n",
          3, ""},
         {"some keys", "--check-translation " + partial, 0,
-         partial + ": translates 1 of the 87 keys; the other 86 keep their built-in texts "
-                   "(--list-missing lists them)\n",
+         partial + ": translates 1 of the " + std::to_string(templateKeys) + " keys; the other " +
+             std::to_string(templateKeys - 1) +
+             " keep their built-in texts (--list-missing lists them)\n",
          1, ""},
         {"some keys, listing the others", "--check-translation " + partial + " --list-missing", 0,
-         partial +
-             ": translates 1 of the 87 keys; the other 86 keep their built-in texts:\n"
+         partial + ": translates 1 of the " + std::to_string(templateKeys) + " keys; the other " +
+             std::to_string(templateKeys - 1) +
+             " keep their built-in texts:\n"
              "EXTRAINFO_ID=ID\nEXTRAINFO_BASEID=baseID\nEXTRAINFO_TYPE=type\nEXTRAINFO_MOD=mod\n",
-         1 + 86, ""},
+         templateKeys, ""},
         {"missing file", "--check-translation " + (folder_ / "absent.ini").string(), 2, "", 0,
          "zephyrlens-console: cannot read the translation file " +
              (folder_ / "absent.ini").string() + "\n"},
@@ -403,14 +437,16 @@ TEST_F(ConsolePreviewTest, TranslationsShowAsWrittenInUtf8WithoutAMarkAndInUtf16
                 EXPECT_EQ(run.out.find("warning"), std::string::npos) << run.out;
             }
         }
-        // Clean: at most notes on what systems whose code page pairs bytes do to it.
+        // Clean: at most notes on what systems whose code page pairs bytes do to it, and the
+        // keys added to the template since the file was translated.
+        const std::string untranslated = UntranslatedSummary(utf8);
         const PreviewRun check = RunPreview("--check-translation " + utf8);
         EXPECT_EQ(check.status, 0) << check.out;
         EXPECT_EQ(std::regex_replace(check.out,
                                      std::regex(".*: note: on a system with code page "
                                                 "(932|950) .*\n"),
                                      ""),
-                  "");
+                  untranslated);
 
         for (const std::string& broken : {std::string(language.language) + "_utf8_mark.ini",
                                           std::string(language.legacyFile)}) {

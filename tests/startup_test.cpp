@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "game_fixture.h"
+#include "labels/translations.h"
 #include "shell/shell.h"
 
 namespace {
@@ -58,7 +59,8 @@ TEST_P(StartupTest, LoadRegistersListenerThenCallbackThenReadsTranslations) {
     ASSERT_EQ(game.Extender().Listeners().size(), 1u);
     EXPECT_EQ(game.Extender().Listeners()[0].pluginHandle, 7u);
     EXPECT_EQ(game.Extender().InterfacesQueried(), (std::vector<std::uint32_t>{2, 1}));
-    EXPECT_EQ(LogLines().size(), 1u + 87u);  // the version line, then one line per key
+    // The version line, then one line per key.
+    EXPECT_EQ(LogLines().size(), 1u + labels::kTranslationKeyCount);
 }
 
 // The extender gives a handle only while it loads plugins: the plugin asks once, during its

@@ -3,12 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "key_lines.h"
 #include "labels/translations.h"
 #include "platform/ini_reader.h"
 
@@ -21,30 +22,7 @@ namespace {
 const char* const kTemplatePath = ZEPHYRLENS_DIST_DIR "/Zephyrlens_Translation.ini";
 
 std::string ReadTemplate() {
-    std::ifstream file(kTemplatePath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-// Keys in file order: every line that is neither blank, a comment nor a section header.
-std::vector<std::string> KeysInFileOrder(const std::string& text) {
-    std::vector<std::string> keys;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        std::string_view line(text.data() + start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        if (line.empty() || line.front() == ';' || line.front() == '[') {
-            continue;
-        }
-        keys.emplace_back(line.substr(0, line.find('=')));
-    }
-    return keys;
+    return testing_support::ReadFileBytes(kTemplatePath);
 }
 
 TEST(TranslationTemplate, ListsEveryKeyInReadingOrderAndNothingElse) {
@@ -55,11 +33,16 @@ TEST(TranslationTemplate, ListsEveryKeyInReadingOrderAndNothingElse) {
     for (const labels::TranslationKey& entry : labels::TranslationKeys()) {
         expected.emplace_back(entry.key);
     }
-    EXPECT_EQ(KeysInFileOrder(text), expected);
+    std::vector<std::string> inFile;
+    for (const testing_support::KeyLine& line : testing_support::KeyLines(text)) {
+        inFile.push_back(line.key);
+    }
+    EXPECT_EQ(inFile, expected);
 }
 
-// Every key the plugin reads with the built-in text it keeps without a file, in reading order,
-// transcribed apart from the plugin's own table: a key or text changed there fails here.
+// The described keys with the built-in texts they keep without a file, in reading order,
+// transcribed apart from the plugin's own table: a key renamed, dropped or moved there, or a text
+// changed, fails here. Labels added since may stand between them.
 const struct {
     const char* key;
     const char* builtInText;
@@ -153,12 +136,20 @@ const struct {
     {"EQUIPMENTINFO_RADRESIST", "RADIATION RESIST"},
 };
 
-TEST(TranslationTemplate, KeysAndBuiltInTextsAreTheDescribedOnes) {
+TEST(TranslationTemplate, DescribedKeysKeepTheirOrderAndBuiltInTexts) {
     const auto& keys = labels::TranslationKeys();
-    ASSERT_EQ(keys.size(), std::size(kKeys));
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        EXPECT_STREQ(keys[i].key, kKeys[i].key) << "key " << i + 1;
-        EXPECT_STREQ(keys[i].builtInText, kKeys[i].builtInText) << kKeys[i].key;
+    auto next = keys.begin();  // where the search for the next described key starts
+    for (const auto& [key, builtInText] : kKeys) {
+        const auto found = std::find_if(next, keys.end(), [&](const labels::TranslationKey& entry) {
+            return std::string_view(entry.key) == key;
+        });
+        if (found == keys.end()) {
+            ADD_FAILURE() << key << " is not in the table after "
+                          << (next == keys.begin() ? "its start" : std::prev(next)->key);
+            continue;
+        }
+        EXPECT_STREQ(found->builtInText, builtInText) << key;
+        next = std::next(found);
     }
     const std::string text = ReadTemplate();
     ASSERT_FALSE(text.empty()) << "cannot read " << kTemplatePath;

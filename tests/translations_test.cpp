@@ -8,11 +8,15 @@
 #include <map>
 
 #include "game_fixture.h"
+#include "labels/label_table.h"
 
 namespace {
 
 class TranslationsTest : public testing_support::RuntimeFixture {
 protected:
+    // The labels are read first, in the order of their enumerators.
+    static std::size_t LinePosition(labels::Label label) { return static_cast<std::size_t>(label); }
+
     // The "KEY=text" lines the load wrote, after the version line.
     std::vector<std::string> TranslationLines() const {
         auto lines = LogLines();
@@ -40,11 +44,11 @@ TEST_P(TranslationsTest, MissingFileKeepsEveryBuiltInText) {
     StartPlugin();
 
     const auto lines = TranslationLines();
-    ASSERT_EQ(lines.size(), 87u);
+    ASSERT_EQ(lines.size(), labels::kTranslationKeyCount);
     EXPECT_EQ(lines, ExpectedLines({}));
     EXPECT_EQ(lines.front(), "EXTRAINFO_ID=ID");
-    EXPECT_EQ(lines[19], "EXTRAINFO_NULL=");
-    EXPECT_EQ(lines[22], "POSITIONINFO=positon");
+    EXPECT_EQ(lines[LinePosition(labels::Label::EXTRAINFO_NULL)], "EXTRAINFO_NULL=");
+    EXPECT_EQ(lines[LinePosition(labels::Label::POSITIONINFO)], "POSITIONINFO=positon");
     EXPECT_EQ(lines.back(), "EQUIPMENTINFO_RADRESIST=RADIATION RESIST");
 }
 
@@ -83,7 +87,9 @@ TEST_P(TranslationsTest, FileIsFoundUnderTheGamesDataFolderAsPlayersNameIt) {
     WriteTranslationFile("[TRANSLATIONS]\nEXTRAINFO_NAME=Nom\n");
     StartPlugin();
 
-    EXPECT_EQ(TranslationLines()[3], "EXTRAINFO_NAME=Nom");
+    const auto lines = TranslationLines();
+    ASSERT_EQ(lines.size(), labels::kTranslationKeyCount);
+    EXPECT_EQ(lines[LinePosition(labels::Label::EXTRAINFO_NAME)], "EXTRAINFO_NAME=Nom");
 }
 
 // UTF-16 with its mark, in either byte order: the values reach the labels in UTF-8, cut to the

@@ -98,8 +98,8 @@ void CheckEveryText() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // The plugin echoes every log line to standard output: 87 lines a run would drown the
-    // fuzzer's own report, which goes to standard error.
+    // The plugin echoes every log line to standard output: a line per key every run would drown
+    // the fuzzer's own report, which goes to standard error.
     if (std::freopen("/dev/null", "w", stdout) == nullptr) {
         std::perror("translation fuzz target: /dev/null");
     }

@@ -19,6 +19,7 @@
 #include "game.h"
 #include "game_numbers.h"
 #include "image/name_call_site.h"
+#include "labels/translations.h"
 #include "shell/shell.h"
 #include "system.h"
 
@@ -129,7 +130,7 @@ TEST_P(WindowsGameTest, LogLinesEndInCarriageReturnLineFeed) {
             EXPECT_TRUE(i > 0 && text[i - 1] == '\r') << "at byte " << i;
         }
     }
-    EXPECT_EQ(lineFeeds, 1u + 87u);
+    EXPECT_EQ(lineFeeds, 1u + labels::kTranslationKeyCount);  // the version, then one per key
 }
 
 // The plugin asks the real shell for the documents folder alone, with the create flag, so that

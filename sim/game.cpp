@@ -51,8 +51,9 @@ World& Game::ResetWorld() {
 }
 
 bool Game::OpenPlugin(std::string* error) {
-    const std::string path =
-        settings_.pluginPath.empty() ? PluginModulePath(settings_.runtime) : settings_.pluginPath;
+    const std::string path = settings_.pluginPath.empty()
+                                 ? PluginModulePath(settings_.runtime).string()
+                                 : settings_.pluginPath;
     plugin_ = PluginModule::Open(path, error);
     if (plugin_ == nullptr) {
         return false;

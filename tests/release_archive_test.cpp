@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -25,13 +26,16 @@
 #include "fomod_installer.h"
 #include "pdb_info.h"
 #include "pe_debug_directory.h"
+#include "pe_imports.h"
 #include "pe_sections.h"
 #include "pe_version.h"
 #include "xml_document.h"
 
 #if !defined(ZEPHYRLENS_WINDOWS_BUILD_DIR) || !defined(ZEPHYRLENS_RELEASE_DIR) || \
-    !defined(ZEPHYRLENS_DIST_DIR) || !defined(ZEPHYRLENS_CMAKE)
-#error "Build with the Windows build, release, dist folders and the cmake program defined"
+    !defined(ZEPHYRLENS_DIST_DIR) || !defined(ZEPHYRLENS_SCENARIOS_DIR) ||        \
+    !defined(ZEPHYRLENS_CMAKE)
+#error \
+    "Build with the Windows build, release, dist, scenarios folders and the cmake program defined"
 #endif
 
 namespace fs = std::filesystem;
@@ -54,6 +58,7 @@ using testing_support::ReadCodeViewPdbLink;
 using testing_support::ReadModuleVersion;
 using testing_support::ReadPdbInfo;
 using testing_support::ReadPeDebugDirectory;
+using testing_support::ReadPeImportedDlls;
 using testing_support::ReadPeSections;
 using testing_support::ReadXml;
 using testing_support::XmlElement;
@@ -172,6 +177,12 @@ std::map<std::string, std::vector<std::uint8_t>> FilesUnder(const fs::path& fold
 fs::path InstallerArchive() {
     return fs::path(ZEPHYRLENS_RELEASE_DIR) /
            ("Zephyrlens-" + std::string(kReleases[0].version) + "-installer.zip");
+}
+
+// The preview for translators with what it runs on, named after the main build.
+fs::path TranslatorsKit() {
+    return fs::path(ZEPHYRLENS_RELEASE_DIR) /
+           ("Zephyrlens-" + std::string(kReleases[0].version) + "-translators-kit.zip");
 }
 
 XmlElement ReadXmlFile(const fs::path& path) {
@@ -407,7 +418,7 @@ std::vector<std::string> NinjaBuildOutputs(const std::string& ninja) {
 
 // The Windows build's own list of what it packs: a stale archive an older build left in the
 // release folder is not on it.
-TEST(ReleaseBuild, PacksThePlayerArchivesAndTheInstallerArchiveOnly) {
+TEST(ReleaseBuild, PacksThePlayerArchivesTheInstallerArchiveAndTheTranslatorsKitOnly) {
     const fs::path build = ZEPHYRLENS_WINDOWS_BUILD_DIR;
     SKIP_UNLESS_EXISTS(build / "build.ninja");
     const std::vector<std::uint8_t> ninja = ReadBytes(build / "build.ninja");
@@ -420,7 +431,8 @@ TEST(ReleaseBuild, PacksThePlayerArchivesAndTheInstallerArchiveOnly) {
             archives.push_back(path.filename().string());
         }
     }
-    std::vector<std::string> expected = {InstallerArchive().filename().string()};
+    std::vector<std::string> expected = {InstallerArchive().filename().string(),
+                                         TranslatorsKit().filename().string()};
     for (const Release& release : kReleases) {
         expected.push_back("Zephyrlens-" + std::string(release.version) + "-runtime-" +
                            release.runtime + ".zip");
@@ -581,6 +593,123 @@ TEST_F(ReleaseInstallerTest, BarredChoicesNameEveryRuntimeTheBuildsNeed) {
                                    });
             });
         EXPECT_TRUE(told) << testing::PrintToString(paragraphs);
+    }
+}
+
+// The translator's kit, unpacked: the console preview and check, the DLLs it runs where it looks
+// for them (beside itself), the template, its readme and the scenarios it reads.
+class TranslatorsKitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(TranslatorsKit())) {
+            GTEST_SKIP() << "No " << TranslatorsKit().string() << kHowToBuild;
+        }
+        unpacked_ = unpacker_.Extract(TranslatorsKit());
+    }
+
+    static std::vector<std::string> Scenarios() {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(ZEPHYRLENS_SCENARIOS_DIR)) {
+            if (entry.path().extension() == ".json") {
+                names.push_back(entry.path().filename().string());
+            }
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // The programs a translator's system loads from the kit.
+    static std::vector<std::string> Programs() {
+        std::vector<std::string> programs = {"zephyrlens-console.exe"};
+        for (const Release& release : kReleases) {
+            programs.push_back("runtime-" + std::string(release.runtime) + "/Zephyrlens.dll");
+        }
+        return programs;
+    }
+
+    Unpacker unpacker_;
+    fs::path unpacked_;
+};
+
+TEST_F(TranslatorsKitTest, ArchiveHoldsThePreviewItsDllsTheTemplateTheReadmeAndTheScenarios) {
+    std::vector<std::string> expected = {"zephyrlens-console.exe", "README.txt",
+                                         "Zephyrlens_Translation.ini"};
+    for (const Release& release : kReleases) {
+        expected.push_back("runtime-" + std::string(release.runtime) + "/Zephyrlens.dll");
+    }
+    const std::vector<std::string> scenarios = Scenarios();
+    ASSERT_FALSE(scenarios.empty());
+    for (const std::string& scenario : scenarios) {
+        expected.push_back("scenarios/" + scenario);
+    }
+    EXPECT_EQ(ZipEntryNames(ReadBytes(TranslatorsKit())), expected);
+}
+
+TEST_F(TranslatorsKitTest, KitFilesAreTheBuiltOnes) {
+    const fs::path build = ZEPHYRLENS_WINDOWS_BUILD_DIR;
+    std::vector<std::pair<std::string, fs::path>> cases = {
+        {"zephyrlens-console.exe", build / "zephyrlens-console.exe"},
+        {"README.txt", build / "tools/zephyrlens-console/translators-kit/README.txt"},
+        {"Zephyrlens_Translation.ini", ZEPHYRLENS_DIST_DIR "/Zephyrlens_Translation.ini"},
+    };
+    for (const Release& release : kReleases) {
+        const std::string dll = "runtime-" + std::string(release.runtime) + "/Zephyrlens.dll";
+        cases.emplace_back(dll, build / dll);
+    }
+    for (const std::string& scenario : Scenarios()) {
+        cases.emplace_back("scenarios/" + scenario, fs::path(ZEPHYRLENS_SCENARIOS_DIR) / scenario);
+    }
+    for (const auto& [archived, built] : cases) {
+        ASSERT_TRUE(fs::exists(built)) << built;
+        EXPECT_TRUE(ReadBytes(unpacked_ / archived) == ReadBytes(built))
+            << TranslatorsKit() << " holds another " << archived << " than " << built << kHowToBuild
+            << " anew";
+    }
+}
+
+// A translator's machine has only the system's own DLLs: no compiler runtime (libstdc++-6.dll,
+// libgcc_s_seh-1.dll, libwinpthread-1.dll) and no later C runtime that older systems lack.
+TEST_F(TranslatorsKitTest, ProgramsImportOnlyTheSystemsOwnDlls) {
+    const std::vector<std::string> system = {
+        "advapi32.dll", "bcrypt.dll",   "comctl32.dll", "comdlg32.dll", "crypt32.dll",
+        "dbghelp.dll",  "gdi32.dll",    "kernel32.dll", "msvcrt.dll",   "ntdll.dll",
+        "ole32.dll",    "oleaut32.dll", "shell32.dll",  "shlwapi.dll",  "user32.dll",
+        "version.dll",  "winmm.dll",    "ws2_32.dll"};
+    for (const std::string& program : Programs()) {
+        SCOPED_TRACE(program);
+        std::vector<std::string> imported = ReadPeImportedDlls(ReadBytes(unpacked_ / program));
+        for (std::string& name : imported) {
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        }
+        EXPECT_NE(std::find(imported.begin(), imported.end(), "kernel32.dll"), imported.end())
+            << testing::PrintToString(imported);
+        for (const std::string& name : imported) {
+            EXPECT_NE(std::find(system.begin(), system.end(), name), system.end())
+                << name << " is not one of the system's own DLLs";
+        }
+    }
+}
+
+// The readme names this kit's version and runtime folders, with the line ends Notepad has always
+// read.
+TEST_F(TranslatorsKitTest, ReadmeIsFilledInWithCarriageReturnLineFeeds) {
+    const std::vector<std::uint8_t> bytes = ReadBytes(unpacked_ / "README.txt");
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_EQ(text.find('@'), std::string::npos) << "a template variable left unfilled";
+    std::vector<std::string> told = {
+        "Zephyrlens " + std::string(kReleases[0].version),
+        "Zephyrlens-" + std::string(kReleases[0].version) + "-translators-kit"};
+    for (const Release& release : kReleases) {
+        told.push_back("runtime-" + std::string(release.runtime) + "\\");
+    }
+    for (const std::string& name : told) {
+        EXPECT_NE(text.find(name), std::string::npos) << name;
+    }
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {
+        ASSERT_TRUE(at > 0 && text[at - 1] == '\r') << "a bare LF at byte " << at;
     }
 }
 

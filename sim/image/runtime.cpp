@@ -33,11 +33,21 @@ std::uint32_t PluginVersion(Runtime runtime) {
 namespace {
 
 #ifdef _WIN32
-// The executables that host the simulation sit in the build folder, beside the runtime folders.
+// The executables that host the simulation sit in the build folder, beside the runtime folders,
+// wherever that folder was copied to. Its name is asked for in UTF-16 and kept as a path: narrow
+// text would lose the characters that the code page lacks, and std::filesystem does not read
+// its own narrow strings back in the code page.
 std::filesystem::path BuildFolder() {
-    char path[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    return std::filesystem::path(std::string(path, length)).parent_path();
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length < path.size()) {
+            path.resize(length);
+            return std::filesystem::path(path).parent_path();
+        }
+        path.resize(path.size() * 2);
+    }
 }
 #else
 std::filesystem::path BuildFolder() {
@@ -47,10 +57,9 @@ std::filesystem::path BuildFolder() {
 
 }  // namespace
 
-std::string PluginModulePath(Runtime runtime) {
-    return (BuildFolder() / ("runtime-" + std::string(RuntimeName(runtime))) /
-            ("Zephyrlens" ZEPHYRLENS_MODULE_SUFFIX))
-        .string();
+std::filesystem::path PluginModulePath(Runtime runtime) {
+    return BuildFolder() / ("runtime-" + std::string(RuntimeName(runtime))) /
+           ("Zephyrlens" ZEPHYRLENS_MODULE_SUFFIX);
 }
 
 std::string InstalledPluginPath() {

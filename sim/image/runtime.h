@@ -3,6 +3,7 @@
 // numbers the script extender reports.
 
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,8 +24,9 @@ std::uint32_t PluginVersion(Runtime runtime);                // the version the 
 const AddressColumn& OffsetColumn(Runtime runtime);
 std::span<const ImageEntry> HostEntries(Runtime runtime);
 
-// Where the build put the plugin module for this runtime.
-std::string PluginModulePath(Runtime runtime);
+// Where the build put the plugin module for this runtime. On Windows: in the runtime folder beside
+// the running executable.
+std::filesystem::path PluginModulePath(Runtime runtime);
 // Where the game loads a plugin from: relative to its folder, the working directory.
 std::string InstalledPluginPath();
 

@@ -35,37 +35,11 @@ std::uint32_t Le(std::span<const std::uint8_t> bytes, std::size_t at, std::size_
     return value;
 }
 
-struct DataDirectory {
-    std::uint32_t rva = 0;
-    std::uint32_t size = 0;
-};
-
-// The optional header's debug data directory; ReadPeSections has checked the MZ and PE headers.
-DataDirectory DebugDataDirectory(std::span<const std::uint8_t> image) {
-    const std::size_t optional = std::size_t{Le(image, 0x3C, 4)} + 4 + 20;
-    std::size_t count_at = 0;
-    switch (Le(image, optional, 2)) {
-        case 0x10B:  // PE32
-            count_at = optional + 92;
-            break;
-        case 0x20B:  // PE32+
-            count_at = optional + 108;
-            break;
-        default:
-            Fail("unknown optional header kind");
-    }
-    if (Le(image, count_at, 4) <= kDebugDirectoryIndex) {
-        Fail("no debug data directory");
-    }
-    const std::size_t at = count_at + 4 + 8 * kDebugDirectoryIndex;
-    return {Le(image, at, 4), Le(image, at + 4, 4)};
-}
-
 }  // namespace
 
 std::vector<PeDebugEntry> ReadPeDebugDirectory(std::span<const std::uint8_t> image) {
     const std::vector<PeSection> sections = ReadPeSections(image);
-    const DataDirectory directory = DebugDataDirectory(image);
+    const PeDataDirectory directory = ReadPeDataDirectory(image, kDebugDirectoryIndex);
     if (directory.rva == 0 || directory.size == 0) {
         Fail("the module has no debug directory");
     }

@@ -98,6 +98,26 @@ std::uint32_t CoffSymbolCount(std::span<const std::uint8_t> image) {
     return Le(image, CoffHeader(image) + 12, 4);
 }
 
+PeDataDirectory ReadPeDataDirectory(std::span<const std::uint8_t> image, std::uint32_t index) {
+    const std::size_t optional = CoffHeader(image) + 20;
+    std::size_t count_at = 0;
+    switch (Le(image, optional, 2)) {
+        case 0x10B:  // PE32
+            count_at = optional + 92;
+            break;
+        case 0x20B:  // PE32+
+            count_at = optional + 108;
+            break;
+        default:
+            Fail("unknown optional header kind");
+    }
+    if (Le(image, count_at, 4) <= index) {
+        return {};
+    }
+    const std::size_t at = count_at + 4 + 8 * std::size_t{index};
+    return {Le(image, at, 4), Le(image, at + 4, 4)};
+}
+
 std::size_t FileOffsetOfRva(const std::vector<PeSection>& sections, std::uint32_t rva) {
     for (const PeSection& section : sections) {
         if (rva >= section.virtual_address && rva - section.virtual_address < section.raw_size) {

@@ -25,7 +25,7 @@ std::filesystem::path MakeTemporaryFolder() {
 }
 
 std::string PluginLoadPath(sim::Runtime runtime) {
-    return sim::PluginModulePath(runtime);
+    return sim::PluginModulePath(runtime).string();
 }
 
 bool InstallPlugin(sim::Runtime, const std::filesystem::path&, std::string*) {

@@ -43,11 +43,11 @@ std::string PluginLoadPath(sim::Runtime) {
 
 bool InstallPlugin(sim::Runtime runtime, const std::filesystem::path& gameFolder,
                    std::string* error) {
-    const std::string module = sim::PluginModulePath(runtime);
+    const std::filesystem::path module = sim::PluginModulePath(runtime);
     std::error_code copyError;
     std::filesystem::copy_file(module, gameFolder / sim::InstalledPluginPath(), copyError);
     if (copyError) {
-        *error = module + ": " + copyError.message();
+        *error = module.string() + ": " + copyError.message();
         return false;
     }
     return true;
@@ -55,7 +55,9 @@ bool InstallPlugin(sim::Runtime runtime, const std::filesystem::path& gameFolder
 
 void UninstallPlugin(const std::filesystem::path& gameFolder) {
     const std::filesystem::path installed = gameFolder / sim::InstalledPluginPath();
-    if (HMODULE module = GetModuleHandleA(installed.string().c_str())) {
+    // In UTF-16: the temporary folder lies under the user's profile, whose name the code page
+    // may lack.
+    if (HMODULE module = GetModuleHandleW(installed.c_str())) {
         FreeLibrary(module);
     }
 }

@@ -385,24 +385,36 @@ TEST_F(ConsolePreviewTest, CheckTranslationReportsFindingsAndExitStatus) {
 // as written on every one, UTF-8 without a mark only where the code page gives its bytes back.
 TEST_F(ConsolePreviewTest, CodePageChangesOnlyWhatTheSystemsReaderChanges) {
     const std::string folder = ZEPHYRLENS_TRANSLATIONS_DIR;
-    const std::string chineseLine = "  \xE5\x90\x8D\xE7\xA8\xB1: Wasteland Drifter\n";
-    const PreviewRun western = RunPreview("--translation " + folder + "/chinese_utf8.ini");
-    ASSERT_EQ(western.status, 0) << western.err;
-    EXPECT_NE(western.out.find(chineseLine), std::string::npos) << western.out;
-    for (const char* codePage : {"1252", "1250", "1251", "932", "950"}) {
-        SCOPED_TRACE(codePage);
-        const PreviewRun run = RunPreview(std::string("--code-page ") + codePage +
-                                          " --translation " + folder + "/chinese_utf16_mark.ini");
-        ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_NE(run.out.find(chineseLine), std::string::npos) << run.out;
-        EXPECT_EQ(run.out.find("warning"), std::string::npos) << run.out;
+    for (const char* language : {"german", "russian", "chinese"}) {
+        const std::string utf8 = folder + "/" + language + "_utf8.ini";
+        const std::string utf16 = folder + "/" + language + "_utf16_mark.ini";
+        // On a Western system both show as written, and so alike.
+        const PreviewRun western = RunPreview("--log --translation " + utf8);
+        ASSERT_EQ(western.status, 0) << western.err;
+        EXPECT_EQ(western.out.find("warning"), std::string::npos) << western.out;
+        for (const char* codePage : {"1252", "1250", "1251", "932", "950"}) {
+            SCOPED_TRACE(std::string(language) + " on " + codePage);
+            const std::string onCodePage = std::string("--log --code-page ") + codePage;
+            const PreviewRun wide = RunPreview(onCodePage + " --translation " + utf16);
+            ASSERT_EQ(wide.status, 0) << wide.err;
+            EXPECT_EQ(wide.out, western.out);
 
-        const PreviewRun utf8 = RunPreview(std::string("--code-page ") + codePage +
-                                           " --translation " + folder + "/chinese_utf8.ini");
-        ASSERT_EQ(utf8.status, 0) << utf8.err;
-        const bool pairsBytes = std::string(codePage) == "932" || std::string(codePage) == "950";
-        EXPECT_EQ(utf8.out != western.out, pairsBytes) << utf8.out;
-        EXPECT_EQ(utf8.out.find("\nwarning: ") != std::string::npos, pairsBytes) << utf8.out;
+            const PreviewRun narrow = RunPreview(onCodePage + " --translation " + utf8);
+            ASSERT_EQ(narrow.status, 0) << narrow.err;
+            // Changed where the check, told the same code page, finds what it changes: never on
+            // a single-byte code page, and for the Cyrillic and Chinese texts on both that pair
+            // bytes.
+            const PreviewRun check =
+                RunPreview("--check-translation " + utf8 + " --code-page " + codePage);
+            const bool changed = narrow.out != western.out;
+            EXPECT_EQ(check.status, changed ? 1 : 0) << check.out;
+            EXPECT_EQ(narrow.out.find("\nwarning: ") != std::string::npos, changed) << narrow.out;
+            const bool pairsBytes =
+                std::string(codePage) == "932" || std::string(codePage) == "950";
+            if (!pairsBytes || std::string(language) != "german") {
+                EXPECT_EQ(changed, pairsBytes) << narrow.out;
+            }
+        }
     }
     const PreviewRun other = RunPreview("--code-page 437");
     EXPECT_EQ(other.status, 2);

@@ -431,8 +431,9 @@ bool HOSTCALL RecordMovie(GFxMovieView* movie, GFxValue* pluginObject) {
     return true;
 }
 
-// The movie reads every string it is handed as UTF-8: the audit names each one that is not, by
-// the place it was first put in (or the value it was handed with), with its bytes as they came.
+// The movie reads every string it is handed as UTF-8, class names and the arguments of calls
+// among them: the audit names each one that is not, by the place it was first put in (or the
+// call it was handed to), with its bytes as they came.
 TEST_P(UiRuntimeTest, StringsThatAreNotUtf8AreNamedWhereTheMovieHasThem) {
     GFxValue target = ui_.NewObject(movie_, "target");
     GFxValue list = CreateArray();
@@ -451,6 +452,18 @@ TEST_P(UiRuntimeTest, StringsThatAreNotUtf8AreNamedWhereTheMovieHasThem) {
     Release(&loose);
     GFxValue event = CreateObject("Ev\xC3\xBCnt", &plain, 1);
     Release(&event);
+    GFxValue oddClass = CreateObject("Ev\xFCnt");
+    Release(&oddClass);
+    const GFxValue eventArgs[] = {sim::UiInt(1), plain};
+    RootSlot<host::ui::RootInvoke>(Root(), host::ui::kRootInvokeSlot)(Root(), "root.dispatchEvent",
+                                                                      nullptr, eventArgs, 2);
+    HostFunction<sim::UiValueCallMethod>(image_.Column().ValueCallMethod)(
+        target.objectInterface, target.data.object, nullptr, "setText", &plain, 1, false);
+    // Put in two places: the first names it.
+    GFxValue twice = CreateString("\xE9");
+    SetMember(&target, "first", twice);
+    SetMember(&target, "second", twice);
+    Release(&twice);
 
     const sim::UiAudit audit = ui_.Audit();
     EXPECT_TRUE(audit.Clean()) << audit.Describe();
@@ -463,8 +476,16 @@ TEST_P(UiRuntimeTest, StringsThatAreNotUtf8AreNamedWhereTheMovieHasThem) {
         {"target.lines[2].value", "value", "\xD0"},
         {looseId.c_str(), "", "\xFF"},
         {"argument 1 of create-object \"Ev\xC3\xBCnt\"", "", "\xD0"},
+        {"class name of create-object", "", "Ev\xFCnt"},
+        {"argument 2 of invoke \"root.dispatchEvent\"", "", "\xD0"},
+        {"argument 1 of call-method \"setText\"", "", "\xD0"},
+        {"target.first", "first", "\xE9"},
     };
-    ASSERT_EQ(audit.brokenTexts.size(), std::size(expected));
+    std::string found;
+    for (const sim::UiBrokenText& text : audit.brokenTexts) {
+        found += "\n  " + text.where;
+    }
+    ASSERT_EQ(audit.brokenTexts.size(), std::size(expected)) << "found:" << found;
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(audit.brokenTexts[i].where, expected[i].where) << i;
         EXPECT_EQ(audit.brokenTexts[i].member, expected[i].member) << i;

@@ -247,6 +247,50 @@ TEST_F(ConsolePreviewTest, TreeShowsTheAnswersForPeople) {
               "ran: yes\n  name call site: (nothing)\n");
 }
 
+// Labels from a file saved in code page 1252: the tree shows them, in the entries and in the
+// log, as the console does, with U+FFFD where the bytes are not UTF-8, never the bytes
+// themselves; the warning names the first broken text the console was handed and the first
+// value of the file that shows other than written.
+TEST_F(ConsolePreviewTest, TreeShowsBrokenTextsAsTheConsoleDoesAndWarnsOfTheFirst) {
+    const std::string translation = WriteFile(
+        "cp1252.ini", "[Translations]\nEXTRAINFO_NAME=N\xFCme\nEXTRAINFO_MOD=M\xF6\x64ul\n");
+    const PreviewRun run = RunPreview("--log --translation " + translation);
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    // Neither byte is ever part of UTF-8.
+    EXPECT_EQ(run.out.find_first_of("\xFC\xF6"), std::string::npos) << run.out;
+    const std::size_t extraData = run.out.find("GetExtraData\n");
+    const std::size_t hooks = run.out.find("Hooks\n");
+    const std::size_t log = run.out.find("Log\n");
+    const std::size_t warning = run.out.find("warning: ");
+    ASSERT_TRUE(extraData < hooks && hooks < log && log < warning) << run.out;
+    const std::string entries = run.out.substr(extraData, hooks - extraData);
+    const std::string logLines = run.out.substr(log, warning - log);
+    EXPECT_TRUE(entries.starts_with("GetExtraData\n  N\xEF\xBF\xBDme: Wasteland Drifter\n"))
+        << run.out;
+    EXPECT_NE(entries.find("\n  M\xEF\xBF\xBD\x64ul: Fallout4.esm\n"), std::string::npos)
+        << run.out;
+    EXPECT_NE(logLines.find("\n  EXTRAINFO_NAME=N\xEF\xBF\xBDme\n  EXTRAINFO_MOD=M\xEF\xBF\xBD"
+                            "dul\n"),
+              std::string::npos)
+        << run.out;
+
+    // Each entry line holds one label, so the texts shown broken are its lines with U+FFFD.
+    std::size_t brokenLines = 0;
+    for (std::size_t at = 0; (at = entries.find("\xEF\xBF\xBD", at)) != std::string::npos;
+         at = entries.find('\n', at)) {
+        ++brokenLines;
+    }
+    ASSERT_GT(brokenLines, 1u) << run.out;
+    EXPECT_EQ(run.out.substr(warning),
+              "warning: " + std::to_string(brokenLines) +
+                  " texts are not UTF-8 and would show broken in the console, the first at "
+                  "GetExtraData result[0].text: \"N\xEF\xBF\xBDme: Wasteland Drifter\"; the "
+                  "translation file has 2 values that would show other than written, the first "
+                  "EXTRAINFO_NAME (line 2): \"N\xEF\xBF\xBDme\" for \"N\xC3\xBCme\" "
+                  "(zephyrlens-console --check-translation says why)\n");
+}
+
 // The scenario's console answers "canScrollMouse": the game's scroll method runs only on a true
 // answer; the patched call site gives the selected reference's display name.
 TEST_F(ConsolePreviewTest, HooksFollowTheConsolesAnswer) {

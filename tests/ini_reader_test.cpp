@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/profile_file.h"
 #include "platform/wide_profile_value.h"
@@ -328,6 +329,63 @@ TEST_F(ReadIniStringFromFile, FindsTheFileThroughBackslashesAndOtherLetterCase) 
     const std::string relative = PluginStylePath(fs::relative(root_));
     ASSERT_FALSE(fs::path(relative).is_absolute());
     EXPECT_EQ(ReadAt(relative, "EXTRAINFO_NAME", "name"), "Name");
+}
+
+// Where a folder holds several names that differ in letter case alone, the one spelled as asked
+// is taken, or else the smallest, whatever order the system lists them in.
+TEST_F(ReadIniStringFromFile, TakesTheSmallestOfNamesThatDifferInCaseAlone) {
+    const std::string asked = "Data\\F4se\\Plugins\\zephyrlens_translation.INI";
+    const struct {
+        const char* what;
+        std::vector<std::string> files;  // under the case's folder, each holding its own path
+        std::string taken;
+    } cases[] = {
+        {"of files, the one with more capitals first",
+         {"Data/F4SE/Plugins/Zephyrlens_Translation.ini",
+          "Data/F4SE/Plugins/ZEPHYRLENS_TRANSLATION.INI",
+          "Data/F4SE/Plugins/zephyrlens_translation.ini"},
+         "Data/F4SE/Plugins/ZEPHYRLENS_TRANSLATION.INI"},
+        {"of folders",
+         {"Data/f4se/Plugins/zephyrlens_translation.INI",
+          "Data/F4SE/Plugins/zephyrlens_translation.INI"},
+         "Data/F4SE/Plugins/zephyrlens_translation.INI"},
+        {"the name as asked before any other",
+         {"Data/F4SE/Plugins/ZEPHYRLENS_TRANSLATION.INI",
+          "Data/F4SE/Plugins/zephyrlens_translation.INI"},
+         "Data/F4SE/Plugins/zephyrlens_translation.INI"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const fs::path base = root_ / ("case" + std::to_string(i));
+        for (const std::string& file : cases[i].files) {
+            fs::create_directories((base / file).parent_path());
+            std::ofstream(base / file, std::ios::binary) << "[Translations]\nKEY=" << file << "\n";
+        }
+        EXPECT_EQ(ReadAt(base.string() + "\\" + asked, "KEY", "fallback"), cases[i].taken)
+            << cases[i].what;
+    }
+}
+
+// A relative path starts in the current folder, where its first component is looked up too.
+TEST_F(ReadIniStringFromFile, FindsARelativePathsFirstComponentInOtherLetterCase) {
+    WriteFile("[Translations]\nKEY=found\n");
+    const fs::path before = fs::current_path();
+    fs::current_path(root_);
+    const std::string value =
+        ReadAt("data\\F4se\\Plugins\\zephyrlens_translation.INI", "KEY", "fallback");
+    fs::current_path(before);
+    EXPECT_EQ(value, "found");
+}
+
+// A path that ends in a separator names a folder: the file of that name is not read.
+TEST_F(ReadIniStringFromFile, APathEndingInASeparatorIsNoFile) {
+    WriteFile("[Translations]\nKEY=found\n");
+    const std::string asSpelledOnDisk =
+        root_.string() + "\\Data\\F4SE\\Plugins\\Zephyrlens_Translation.ini";
+    for (const std::string& path : {PluginStylePath(), asSpelledOnDisk}) {
+        ASSERT_EQ(ReadAt(path, "KEY", "fallback"), "found") << path;
+        EXPECT_EQ(ReadAt(path + "\\", "KEY", "fallback"), "fallback") << path;
+        EXPECT_EQ(ReadAt(path + "/", "KEY", "fallback"), "fallback") << path;
+    }
 }
 
 TEST_F(ReadIniStringFromFile, CutsALongValueToTheBufferSize) {

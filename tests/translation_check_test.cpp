@@ -143,6 +143,10 @@ TEST(TranslationCheckTest, EachFindingOnItsLine) {
         {"header without ']'", kHeader + AllKeys() + "[Other\n",
          last + "'[' without ']': the game takes no section header from this line and ignores "
                 "it\n"},
+        {"header without ']' after every blank the reader trims, Ctrl-Z too",
+         kHeader + AllKeys() + "\v\f\x1A \t[Other\n",
+         last + "'[' without ']': the game takes no section header from this line and ignores "
+                "it\n"},
         {"lone CR", "[Translations]\r\n" + AllKeys("\r\n") + "; note\rEXTRAINFO_NAEM=nom\r\n",
          last +
              "line ends in a lone CR (carriage return without line feed): the game starts a "
@@ -166,6 +170,35 @@ TEST(TranslationCheckTest, EachFindingOnItsLine) {
              "line " +
              std::to_string(kKeyCount) + ", and 1 more value, on a system with code page 1252). " +
              kSaveAs + "\n"},
+        {"UTF-8 mark on U+0080, the first character outside ASCII",
+         "\xEF\xBB\xBF" + WithNameLast("EXTRAINFO_NAME=a\xC2\x80z"),
+         At(1) +
+             "UTF-8 byte-order mark on a file with characters outside ASCII: with this mark the "
+             "game hands the values over in the system's code page, which the console does not "
+             "read, so it shows \"a?z\" for \"a\xC2\x80z\" (EXTRAINFO_NAME, line " +
+             std::to_string(kAfterAllKeysButOne) + ", on a system with code page 1252). " +
+             kSaveAs + "\n"},
+        // The reader removes one pair of either quote before the game hands the value over.
+        {"UTF-8 mark on a value in quotes: told without them",
+         "\xEF\xBB\xBF" + WithNameLast("EXTRAINFO_NAME='\xD0\x98\xD0\xBC\xD1\x8F'"),
+         At(1) +
+             "UTF-8 byte-order mark on a file with characters outside ASCII: with this mark the "
+             "game hands the values over in the system's code page, which the console does not "
+             "read, so it shows \"???\" for \"\xD0\x98\xD0\xBC\xD1\x8F\" (EXTRAINFO_NAME, line " +
+             std::to_string(kAfterAllKeysButOne) + ", on a system with code page 1252). " +
+             kSaveAs + "\n"},
+        // With a mark, each character of a single-byte code page reaches the console as one byte.
+        {"cut in a marked UTF-8 file, in characters",
+         "\xEF\xBB\xBF" + WithNameLast("EXTRAINFO_NAME=" + std::string(258, 'x') + "\xC3\xA9Y"),
+         At(1) +
+             "UTF-8 byte-order mark on a file with characters outside ASCII: with this mark the "
+             "game hands the values over in the system's code page, which the console does not "
+             "read, so it shows \"" +
+             std::string(258, 'x') + "\xEF\xBF\xBDY\" for \"" + std::string(258, 'x') +
+             "\xC3\xA9Y\" (EXTRAINFO_NAME, line " + std::to_string(kAfterAllKeysButOne) +
+             ", on a system with code page 1252). " + kSaveAs + "\n" + nameLast +
+             "value of EXTRAINFO_NAME is 260 characters long: the game keeps the first 259 and "
+             "cuts it before \"Y\" (after \"...xxxxxxxxxxx\xEF\xBF\xBD\")\n"},
         {"UTF-16 mark on text beyond ASCII, read with the wide reader",
          Utf16LittleEndian(kHeader + AllKeys("\r\n", {"EXTRAINFO_NAME"}) + "EXTRAINFO_NAME=")
              .append("\x18\x04\r\0\n\0", 6),  // U+0418, a Cyrillic letter
@@ -260,6 +293,8 @@ TEST(TranslationCheckTest, FileReadAsWrittenHasNoFinding) {
         {"quoted value of 258", WithNameLast("EXTRAINFO_NAME='" + std::string(258, 'x') + "'")},
         {"UTF-8 without a mark", WithNameLast("EXTRAINFO_NAME=W\xC3\xBCrde \xC3\xA9t\xC3\xA9")},
         {"UTF-8 mark on ASCII", "\xEF\xBB\xBF" + kHeader + AllKeys()},
+        {"UTF-8 mark on U+007F, the last ASCII character",
+         "\xEF\xBB\xBF" + WithNameLast("EXTRAINFO_NAME=a\x7Fz")},
         {"UTF-16 mark on ASCII", Utf16LittleEndian(kHeader + AllKeys("\r\n"))},
         // Quotes and marks that are text.
         {"a quotation inside", WithNameLast("EXTRAINFO_NAME=press \"E\"")},
@@ -441,6 +476,94 @@ TEST(TranslationCheckTest, NotesNameWhatCodePagesThatPairBytesChange) {
     EXPECT_TRUE(preview::ValuesChangedOnCodePage(file, 1251).empty());
 }
 
+// Each code page that pairs bytes changes values of its own: the answer is the one asked for.
+TEST(TranslationCheckTest, ValuesChangedOnCodePageAreThoseOfThatCodePage) {
+    const std::string file = kHeader +
+                             "EXTRAINFO_ID=\xC3\x80 la carte\n"  // only 950 changes it
+                             "EXTRAINFO_BASEID=\xE4\xB8\x88"
+                             "a\n"                                                 // only 932
+                             "EXTRAINFO_TYPE=W\xC3\xBCrde\n"                       // neither
+                             "EXTRAINFO_NAME=\xD0\x9A\xD0\xBE\xD1\x84\xD0\xB5\n";  // both
+    const struct {
+        unsigned codePage;
+        std::vector<std::string> keys;
+    } cases[] = {
+        {932, {"EXTRAINFO_BASEID", "EXTRAINFO_NAME"}},
+        {950, {"EXTRAINFO_ID", "EXTRAINFO_NAME"}},
+        {1250, {}},
+        {1251, {}},
+        {1252, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(preview::ValuesChangedOnCodePage(file, c.codePage), c.keys) << c.codePage;
+    }
+}
+
+// A note lists the first 24 characters at risk, and "..." when there are more.
+TEST(TranslationCheckTest, NoteListsAtMost24CharactersAtRisk) {
+    // Each changed on 950 alone when an ASCII letter follows it.
+    const std::vector<std::string> atRisk = {
+        "\xC3\x80", "\xC3\x81", "\xC3\x82", "\xC3\x83", "\xC3\x87", "\xC3\x89", "\xC3\x8A",
+        "\xC3\x8B", "\xC3\x8C", "\xC3\x8D", "\xC3\x8E", "\xC3\x8F", "\xC3\x90", "\xC3\x91",
+        "\xC3\x92", "\xC3\x93", "\xC3\x94", "\xC3\x95", "\xC3\x96", "\xC3\x97", "\xC3\x98",
+        "\xC3\x99", "\xC3\x9A", "\xC3\x9B", "\xC3\x9C"};
+    ASSERT_EQ(atRisk.size(), 25u);
+    const auto valueOf = [&atRisk](std::size_t count) {
+        std::string value;
+        for (std::size_t i = 0; i < count; ++i) {
+            value += atRisk[i] + "a";
+        }
+        return value;
+    };
+    const struct {
+        std::size_t count;
+        std::string listed;
+    } cases[] = {
+        {24,
+         "\xC3\x80\xC3\x81\xC3\x82\xC3\x83\xC3\x87\xC3\x89\xC3\x8A\xC3\x8B\xC3\x8C\xC3\x8D"
+         "\xC3\x8E\xC3\x8F\xC3\x90\xC3\x91\xC3\x92\xC3\x93\xC3\x94\xC3\x95\xC3\x96\xC3\x97"
+         "\xC3\x98\xC3\x99\xC3\x9A\xC3\x9B"},
+        {25,
+         "\xC3\x80\xC3\x81\xC3\x82\xC3\x83\xC3\x87\xC3\x89\xC3\x8A\xC3\x8B\xC3\x8C\xC3\x8D"
+         "\xC3\x8E\xC3\x8F\xC3\x90\xC3\x91\xC3\x92\xC3\x93\xC3\x94\xC3\x95\xC3\x96\xC3\x97"
+         "\xC3\x98\xC3\x99\xC3\x9A\xC3\x9B..."},
+    };
+    for (const auto& c : cases) {
+        const std::string file = kHeader + "EXTRAINFO_NAME=" + valueOf(c.count) + "\n";
+        EXPECT_EQ(preview::RenderFindings("t.ini", preview::CheckTranslation(file)),
+                  "t.ini: note: on a system with code page 950 (Traditional Chinese) the game's "
+                  "reader changes 1 value, the first EXTRAINFO_NAME (line 2): it passes the file "
+                  "through that code page, which pairs the bytes of UTF-8 text into other "
+                  "characters. Characters at risk: " +
+                      c.listed + ". UTF-16 with its byte-order mark shows as written there\n")
+            << c.count << " characters at risk";
+    }
+}
+
+// With a mark the game hands over what the reader gives: a value without the one pair of
+// matching quotes around it, either kind.
+TEST(TranslationCheckTest, MarkedValuesAreToldWithoutTheirQuotes) {
+    const struct {
+        const char* what;
+        std::string value;
+        std::string written;
+        std::string shown;
+    } cases[] = {
+        {"single quotes", "'\xC3\xA9t\xC3\xA9'", "\xC3\xA9t\xC3\xA9", "\xEF\xBF\xBDt\xEF\xBF\xBD"},
+        {"double quotes", "\"\xC3\xA9t\xC3\xA9\"", "\xC3\xA9t\xC3\xA9",
+         "\xEF\xBF\xBDt\xEF\xBF\xBD"},
+        {"quotes that do not match, kept", "'\xC3\xA9t\xC3\xA9\"", "'\xC3\xA9t\xC3\xA9\"",
+         "'\xEF\xBF\xBDt\xEF\xBF\xBD\""},
+    };
+    for (const auto& c : cases) {
+        const std::vector<preview::MisreadValue> misread = preview::MisreadTranslationValues(
+            "\xEF\xBB\xBF" + kHeader + "EXTRAINFO_NAME=" + c.value);
+        ASSERT_EQ(misread.size(), 1u) << c.what;
+        EXPECT_EQ(misread[0].written, c.written) << c.what;
+        EXPECT_EQ(misread[0].shown, c.shown) << c.what;
+    }
+}
+
 // The model of a code page that pairs bytes, on the bytes the reader converts together: a lead
 // byte takes the next one along, a zero excepted, and alone it is not given back.
 // The player's code page: what it changes is a finding there, shown as that system shows it.
@@ -513,6 +636,39 @@ TEST(TranslationCheckTest, Utf16ValueIsCutInUtf8Bytes) {
                             "258 bytes and cuts it before"),
               std::string::npos)
         << findings;
+}
+
+// With a UTF-8 mark the reader hands characters over in the system's code page: one byte each
+// in a code page of single bytes, so the cut counts characters, but two for some in one that
+// pairs bytes, where it counts bytes.
+TEST(TranslationCheckTest, MarkedUtf8ValueIsCutAsItsCodePageGivesIt) {
+    std::string chinese;
+    for (int i = 0; i < 200; ++i) {
+        chinese += "\xE4\xB8\xAD";  // U+4E2D, two bytes in 932
+    }
+    const std::string x258(258, 'x');
+    const struct {
+        const char* what;
+        unsigned codePage;
+        std::string value;
+        std::string cut;
+    } cases[] = {
+        {"Cyrillic in 1251", 1251, x258 + "\xD0\x96Y",
+         "is 260 characters long: the game keeps the first 259 and cuts it before \"Y\""},
+        {"a look-alike of one byte in 932", 932, x258 + "\xC3\xB6Y",
+         "is 260 characters long: the game keeps the first 259 and cuts it before \"Y\""},
+        {"characters of two bytes in 932", 932, chinese,
+         "is 400 bytes long: the game keeps the first 258 bytes and cuts it before"},
+    };
+    for (const auto& c : cases) {
+        const std::string findings = preview::RenderFindings(
+            "t.ini", preview::CheckTranslation(
+                         "\xEF\xBB\xBF" + WithNameLast("EXTRAINFO_NAME=" + c.value), c.codePage));
+        EXPECT_NE(findings.find(At(kAfterAllKeysButOne) + "value of EXTRAINFO_NAME " + c.cut),
+                  std::string::npos)
+            << c.what << ":\n"
+            << findings;
+    }
 }
 
 TEST(DoubleByteCodePages, ChangedBytesPairAsTheReaderDoes) {

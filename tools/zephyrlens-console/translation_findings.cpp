@@ -38,6 +38,13 @@ std::size_t EditDistance(std::u16string_view a, std::u16string_view b) {
     return row[b.size()];
 }
 
+// The characters of UTF-16 text, a surrogate pair one.
+std::size_t CharacterCount(std::u16string_view units) {
+    const std::string text = Utf8(units);
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
 std::string Count(std::size_t count, const char* noun) {
     return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
@@ -342,12 +349,14 @@ private:
     void CheckValue(std::size_t line, const std::string& key, std::u16string_view value) {
         // Copied as the plugin copies it: once without limit, once into its buffer. Both are the
         // bytes the console gets.
-        std::string whole(4 * value.size() + 2, '\0');
+        const std::size_t wholeSize = 4 * value.size() + 2;
+        std::string whole(wholeSize, '\0');
         CopyAsThePluginReads(value, &whole);
         std::string kept(labels::kTranslationBufferSize, '\0');
         CopyAsThePluginReads(value, &kept);
         if (kept.size() < whole.size()) {
-            ReportCut(line, key, whole, kept.size());
+            ReportCut(line, key, whole, kept.size(),
+                      CharacterCount(platform::CopiedIniUnits(value, wholeSize)));
         }
         value = value.substr(0, value.find(u'\0'));  // the reader reads no further
         CheckUnpairedQuote(line, key, value, kept, kept.size() < whole.size());
@@ -417,9 +426,9 @@ private:
     }
 
     // The bytes on each side of the cut, widened to whole UTF-8 characters where the bytes are
-    // UTF-8, as the console shows them.
+    // UTF-8, as the console shows them. `characters`: those of the value the bytes hold.
     void ReportCut(std::size_t line, const std::string& key, const std::string& whole,
-                   std::size_t keptLength) {
+                   std::size_t keptLength, std::size_t characters) {
         const bool utf8 = sim::IsUtf8(whole);
         const auto characterStart = [&](std::size_t at) {
             while (utf8 && at > 0 && at < whole.size() && (whole[at] & 0xC0) == 0x80) {
@@ -432,8 +441,12 @@ private:
         const std::size_t afterEnd = characterStart(std::min(whole.size(), cut + kCutContext));
         const bool beyondAscii =
             std::any_of(whole.begin(), whole.end(), [](char c) { return (c & 0x80) != 0; });
-        // Characters of a marked UTF-8 file reach the console one byte each.
-        const char* unit = encoding_ != FileEncoding::Utf8 && beyondAscii ? " bytes" : "";
+        // Counted in characters where each reaches the console as one byte: ASCII, or a marked
+        // UTF-8 file's characters in a code page of single bytes (one that pairs bytes gives some
+        // two).
+        const bool oneBytePerCharacter =
+            encoding_ == FileEncoding::Utf8 ? whole.size() == characters : !beyondAscii;
+        const char* unit = oneBytePerCharacter ? "" : " bytes";
         std::string message = "value of " + key + " is " + std::to_string(whole.size()) + unit +
                               (*unit ? "" : " characters") + " long: the game keeps the first " +
                               std::to_string(keptLength) + unit + " and cuts it before " +

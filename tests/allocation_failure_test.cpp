@@ -19,6 +19,7 @@
 
 #include "allocation_count.h"
 #include "bookkeeping.h"
+#include "cut_short.h"
 #include "game_fixture.h"
 #include "game_numbers.h"
 #include "heavy_world.h"
@@ -30,30 +31,11 @@ namespace {
 
 using testing_support::AllocationCount;
 using testing_support::Differences;
+using testing_support::IsCutShortAfterWholeLines;
 using testing_support::TakeBookkeeping;
 
 std::size_t AuditFindings(const sim::UiAudit& audit) {
     return audit.leaked.size() + audit.overReleased.size() + audit.misuses.size();
-}
-
-// Whether `shorter` is `full` cut after some of its lines (or members), each as it was.
-bool IsCutShortAfterWholeLines(const sim::UiTree& shorter, const sim::UiTree& full) {
-    if (shorter.kind != full.kind || shorter.elements.size() > full.elements.size() ||
-        shorter.members.size() > full.members.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < shorter.elements.size(); ++i) {
-        if (sim::ToJson(shorter.elements[i], 0) != sim::ToJson(full.elements[i], 0)) {
-            return false;
-        }
-    }
-    for (std::size_t i = 0; i < shorter.members.size(); ++i) {
-        if (shorter.members[i].name != full.members[i].name ||
-            sim::ToJson(shorter.members[i].value, 0) != sim::ToJson(full.members[i].value, 0)) {
-            return false;
-        }
-    }
-    return true;
 }
 
 class AllocationFailureTest : public testing_support::RuntimeFixture {

@@ -23,6 +23,7 @@
 #include "game_fixture.h"
 #include "game_numbers.h"
 #include "heavy_world.h"
+#include "image/name_call_site.h"
 #include "ui/ui_render.h"
 #include "world/scenario.h"
 #include "world/world_generator.h"
@@ -283,13 +284,26 @@ protected:
         if (failures > 1) {
             said += std::to_string(failures) + " failure lines in the log; ";
         }
-        // What start-up left must work: the gate scrolls, and the functions it registered answer.
+        // What start-up left must work: both hooks are in (the gate asks the movie before the
+        // game's method scrolls, the call site names the reference) and the functions it
+        // registered answer.
         int argument = 0;
+        const std::size_t askedBefore = game.Ui().MethodCalls().size();
         game.GetMenus().CallConsoleScrollMethod(&argument);
+        const std::vector<sim::UiMethodCall>& asked = game.Ui().MethodCalls();
+        if (std::none_of(
+                asked.begin() + static_cast<std::ptrdiff_t>(askedBefore), asked.end(),
+                [](const sim::UiMethodCall& call) { return call.name == "canScrollMouse"; })) {
+            said += "the scroll gate is not in the slot; ";
+        }
         std::string error;
         if (!sim::LoadScenarioFile(std::string(ZEPHYRLENS_SCENARIOS_DIR) + "/default.json",
                                    game.ResetWorld(), &error)) {
             return said + error;
+        }
+        const char* siteName = game.RunNameCallSite(game.GetWorld().SelectedReference());
+        if (siteName == nullptr || std::string(siteName) == sim::kUnpatchedNameText) {
+            said += "the name call site is not patched; ";
         }
         GFxValue function{};
         const std::pair<const char*, sim::UiKind> answers[] = {

@@ -1,9 +1,18 @@
 #include "thrown_call.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
 #include <utility>
+
+#include "stop.h"
 
 namespace sim {
 namespace {
+
+// The simulated game's functions that give back, by the names its other functions go by.
+constexpr std::string_view kGivingBack[] = {"Release", "HeapFree", "HostArrayFree",
+                                            "DestroyReference", "DestroyInstanceData"};
 
 std::string g_armed;
 std::size_t g_callsBefore = 0;
@@ -12,6 +21,11 @@ bool g_made = false;
 }  // namespace
 
 void ThrowFromNextCall(std::string function, std::size_t callsBefore) {
+    if (std::find(std::begin(kGivingBack), std::end(kGivingBack), function) !=
+        std::end(kGivingBack)) {
+        StopSimulation("game", "%s gives back, and the game's functions that give back never throw",
+                       function.c_str());
+    }
     g_armed = std::move(function);
     g_callsBefore = callsBefore;
     g_made = false;

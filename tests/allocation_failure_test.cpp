@@ -19,9 +19,11 @@
 
 #include "allocation_count.h"
 #include "bookkeeping.h"
+#include "cut_short.h"
 #include "game_fixture.h"
 #include "game_numbers.h"
 #include "heavy_world.h"
+#include "image/name_call_site.h"
 #include "ui/ui_render.h"
 #include "world/scenario.h"
 #include "world/world_generator.h"
@@ -30,30 +32,11 @@ namespace {
 
 using testing_support::AllocationCount;
 using testing_support::Differences;
+using testing_support::IsCutShortAfterWholeLines;
 using testing_support::TakeBookkeeping;
 
 std::size_t AuditFindings(const sim::UiAudit& audit) {
     return audit.leaked.size() + audit.overReleased.size() + audit.misuses.size();
-}
-
-// Whether `shorter` is `full` cut after some of its lines (or members), each as it was.
-bool IsCutShortAfterWholeLines(const sim::UiTree& shorter, const sim::UiTree& full) {
-    if (shorter.kind != full.kind || shorter.elements.size() > full.elements.size() ||
-        shorter.members.size() > full.members.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < shorter.elements.size(); ++i) {
-        if (sim::ToJson(shorter.elements[i], 0) != sim::ToJson(full.elements[i], 0)) {
-            return false;
-        }
-    }
-    for (std::size_t i = 0; i < shorter.members.size(); ++i) {
-        if (shorter.members[i].name != full.members[i].name ||
-            sim::ToJson(shorter.members[i].value, 0) != sim::ToJson(full.members[i].value, 0)) {
-            return false;
-        }
-    }
-    return true;
 }
 
 class AllocationFailureTest : public testing_support::RuntimeFixture {
@@ -301,13 +284,26 @@ protected:
         if (failures > 1) {
             said += std::to_string(failures) + " failure lines in the log; ";
         }
-        // What start-up left must work: the gate scrolls, and the functions it registered answer.
+        // What start-up left must work: both hooks are in (the gate asks the movie before the
+        // game's method scrolls, the call site names the reference) and the functions it
+        // registered answer.
         int argument = 0;
+        const std::size_t askedBefore = game.Ui().MethodCalls().size();
         game.GetMenus().CallConsoleScrollMethod(&argument);
+        const std::vector<sim::UiMethodCall>& asked = game.Ui().MethodCalls();
+        if (std::none_of(
+                asked.begin() + static_cast<std::ptrdiff_t>(askedBefore), asked.end(),
+                [](const sim::UiMethodCall& call) { return call.name == "canScrollMouse"; })) {
+            said += "the scroll gate is not in the slot; ";
+        }
         std::string error;
         if (!sim::LoadScenarioFile(std::string(ZEPHYRLENS_SCENARIOS_DIR) + "/default.json",
                                    game.ResetWorld(), &error)) {
             return said + error;
+        }
+        const char* siteName = game.RunNameCallSite(game.GetWorld().SelectedReference());
+        if (siteName == nullptr || std::string(siteName) == sim::kUnpatchedNameText) {
+            said += "the name call site is not patched; ";
         }
         GFxValue function{};
         const std::pair<const char*, sim::UiKind> answers[] = {

@@ -12,17 +12,31 @@
 #include <vector>
 
 #include "bookkeeping.h"
+#include "cut_short.h"
 #include "game_fixture.h"
 #include "game_numbers.h"
 #include "thrown_call.h"
+#include "ui/ui_render.h"
 #include "world/scenario.h"
 
 namespace {
 
-// Worlds where each section has lines, so that a throw lands inside every builder.
-constexpr const char* kRichScenarios[] = {"perks_and_factions.json",
-                                          "actor_values_and_effects.json", "armoured_settler.json",
-                                          "raider_with_gun.json", "player_first_person.json"};
+// Worlds where each section has lines, so that a throw lands inside every builder; the default
+// world's actor stands in a cell, a location, a worldspace and an encounter zone.
+constexpr const char* kRichScenarios[] = {
+    "default.json",          "perks_and_factions.json", "actor_values_and_effects.json",
+    "armoured_settler.json", "raider_with_gun.json",    "player_first_person.json"};
+
+// The headers of the places, as the built-in labels write them.
+constexpr const char* kPlaceHeaders[] = {"cell >", "location >", "worldspace >", "encounterZone >"};
+
+bool HasHeader(const sim::UiTree& answer, const std::string& text) {
+    return std::any_of(answer.elements.begin(), answer.elements.end(),
+                       [&](const sim::UiTree& line) {
+                           const sim::UiTree* shown = line.Member("text");
+                           return shown != nullptr && shown->text == text;
+                       });
+}
 
 class EntryBoundaryTest : public testing_support::RuntimeFixture {
 protected:
@@ -79,9 +93,9 @@ protected:
     }
 
     // Every call of each game operation the native function uses throws in turn, on each
-    // scenario. The answer is then the slot as passed or the kind of value the function gives.
-    void ExpectNativeCaught(const char* name, std::initializer_list<const char*> operations,
-                            sim::UiKind answerKind) {
+    // scenario. The answer is then the slot as passed, or the whole answer cut short after its
+    // last whole line: a line, or a section, left half-way is never handed on.
+    void ExpectNativeCaught(const char* name, std::initializer_list<const char*> operations) {
         StartToTheConsole();
         for (const char* scenario : kRichScenarios) {
             std::string error;
@@ -89,6 +103,8 @@ protected:
                 sim::LoadScenarioFile(std::string(ZEPHYRLENS_SCENARIOS_DIR) + "/" + scenario,
                                       GetGame().ResetWorld(), &error))
                 << error;
+            const sim::UiTree full = GetGame().CallNative(console_, name);
+            answersInFull_.push_back(full);
             for (const char* operation : operations) {
                 std::size_t calls = 0;
                 sim::UiTree answer;
@@ -97,7 +113,9 @@ protected:
                 for (; ExpectCaught(operation, call, line, calls); ++calls) {
                     SCOPED_TRACE(std::string(scenario) + ", " + operation + " call " +
                                  std::to_string(calls + 1));
-                    EXPECT_TRUE(sim::LeftAsPassed(answer) || answer.kind == answerKind);
+                    EXPECT_TRUE(sim::LeftAsPassed(answer) ||
+                                testing_support::IsCutShortAfterWholeLines(answer, full))
+                        << sim::ToJson(answer, 2);
                     if (HasFailure()) {
                         return;
                     }
@@ -107,6 +125,8 @@ protected:
         }
     }
 
+    // The answers of the last ExpectNativeCaught with nothing thrown, one per scenario.
+    std::vector<sim::UiTree> answersInFull_;
     sim::PluginMovie console_;
 };
 
@@ -152,23 +172,34 @@ TEST_P(EntryBoundaryTest, NativeFunctionRegistration) {
 
 TEST_P(EntryBoundaryTest, MenuSink) {
     StartPlugin();
-    GetGame().Extender().SendExtenderMessage(sim::game_numbers::extender::kMessageGameDataReady,
-                                             reinterpret_cast<void*>(1), 1);
-    // After the event's type string was made: the guard gives it back.
-    ExpectCaughtOnce(
-        "CreateObject", [&] { GetGame().OpenMenu(sim::Menus::kConsole); },
-        "menu event failed unexpectedly");
+    sim::Game& game = GetGame();
+    game.Extender().SendExtenderMessage(sim::game_numbers::extender::kMessageGameDataReady,
+                                        reinterpret_cast<void*>(1), 1);
+    game.OpenMenu(sim::Menus::kConsole);
+    // Each game call of the console's event in turn: before the type string is made, once it is
+    // made, and once the event is made but not yet dispatched. The audit sees every value given
+    // back.
+    for (const char* operation : {"CreateString", "CreateObject", "Invoke"}) {
+        SCOPED_TRACE(operation);
+        ExpectCaughtOnce(
+            operation, [&] { game.GetMenus().SendMenuOpenCloseEvent(sim::Menus::kConsole, true); },
+            "menu event failed unexpectedly");
+    }
 }
 
 TEST_P(EntryBoundaryTest, GetBaseData) {
-    ExpectNativeCaught("GetBaseData", {"CreateObject", "CreateString", "SetProperty"},
-                       sim::UiKind::Object);
+    ExpectNativeCaught("GetBaseData", {"CreateObject", "CreateString", "SetProperty"});
 }
 
 TEST_P(EntryBoundaryTest, GetExtraData) {
     ExpectNativeCaught("GetExtraData",
-                       {"CreateArray", "CreateObject", "CreateString", "SetProperty", "Append"},
-                       sim::UiKind::Array);
+                       {"CreateArray", "CreateObject", "CreateString", "SetProperty", "Append"});
+    // The throws above landed inside each place's section too.
+    for (const char* header : kPlaceHeaders) {
+        EXPECT_TRUE(std::any_of(answersInFull_.begin(), answersInFull_.end(),
+                                [&](const sim::UiTree& full) { return HasHeader(full, header); }))
+            << "no scenario has a " << header << " header";
+    }
 }
 
 TEST_P(EntryBoundaryTest, ScrollGate) {

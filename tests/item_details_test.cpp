@@ -704,7 +704,7 @@ TEST_P(ItemDetailsTest, ArmourResistancesAndHealthAreTheEquippedStacksOwn) {
 
 // The object instance's hold on the instance data is given back: the count returns to where it
 // was. When the game drops its own hold meanwhile, the plugin's release is the last one and runs
-// the destroy operation, once.
+// the destroy operation, once, on both runtimes: no other holder is left to run it.
 TEST_P(ItemDetailsTest, ObjectInstanceIsReleased) {
     const struct {
         const char* what;

@@ -16,6 +16,7 @@
 #include "host/layouts/extender.h"
 #include "image/host_image.h"
 #include "runtime_printer.h"
+#include "thrown_call.h"
 #include "world/world.h"
 
 using namespace sim::game_numbers;
@@ -280,6 +281,21 @@ TEST_F(ExtenderChecksTest, ListenerNeedsAHandedOutHandleAndAKnownSender) {
         EXPECT_TRUE(Messaging().RegisterListener(handle, sender, &IgnoreMessage));
     }
     EXPECT_EQ(extender_->Listeners().size(), 3u);
+}
+
+// A test makes a game function throw to reach the plugin's catches; the functions that give back
+// are never among them, as the game's never throw (thrown_call.h). Asked for one, the simulation
+// stops, so no test can make the plugin's guards meet a release that throws.
+TEST(ThrownCallChecksTest, OnlyFunctionsThatTakeCanBeMadeToThrow) {
+    for (const char* function :
+         {"Release", "HeapFree", "HostArrayFree", "DestroyReference", "DestroyInstanceData"}) {
+        EXPECT_DEATH(sim::ThrowFromNextCall(function),
+                     "^simulated game: " + std::string(function) +
+                         " gives back, and the game's functions that give back never throw\n$");
+    }
+    sim::ThrowFromNextCall("CreateObject");
+    EXPECT_THROW(sim::EnterGameFunction("CreateObject"), sim::GameFunctionThrew);
+    EXPECT_TRUE(sim::ThrownCallMade());
 }
 
 }  // namespace

@@ -30,8 +30,9 @@ struct UiHostOperations {
         return UiRuntime::Current().Append(objectInterface, array, value);
     }
 
+    // Gives back, so it never throws (thrown_call.h): the plugin's guards call it from their
+    // destructors.
     static void HOSTCALL Release(void* objectInterface, GFxValue* value, void* data) {
-        EnterGameFunction("Release");
         UiRuntime::Current().ReleaseValue(objectInterface, value, data);
     }
 

@@ -146,7 +146,8 @@ inline float ActorItemWeight(Actor* actor, Form* item, InventoryStack* stack, fl
 // Drops the record's hold on its instance data; the last hold destroys the instance data.
 void ReleaseObjectInstance(ObjectInstance& record);
 
-// Frees the storage the game filled a list with when the scope ends, on every path.
+// Frees the storage the game filled a list with when the scope ends, on every path. Like every
+// function of the game's that gives back, the free never throws.
 class FreeHostArrayOnExit {
 public:
     explicit FreeHostArrayOnExit(HostArray<DamageAmount>* array) : array_(array) {}
@@ -158,7 +159,8 @@ private:
     HostArray<DamageAmount>* array_;
 };
 
-// Drops an object instance's hold on its instance data when the scope ends, on every path.
+// Drops an object instance's hold on its instance data when the scope ends, on every path; the
+// game's destroy operation, when it runs, never throws.
 class ReleaseObjectInstanceOnExit {
 public:
     explicit ReleaseObjectInstanceOnExit(ObjectInstance* record) : record_(record) {}

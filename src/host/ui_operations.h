@@ -73,6 +73,7 @@ inline void Release(GFxValue* value) {
 
 // Gives back the caller's hold on a UI value it made when the scope ends, on every path: a call
 // may stop half-way when memory runs out. A value handed on before has nothing left to give back.
+// The game's release takes nothing and never throws, so the destructor needs no catch.
 class ReleaseOnExit {
 public:
     explicit ReleaseOnExit(GFxValue* value) : value_(value) {}

@@ -1,8 +1,6 @@
 // Where the actor is: a header each for its cell, location, worldspace and encounter zone, each
 // opening into that place's name, ID, file and own fields.
 
-#include <exception>
-
 #include "host/game_functions.h"
 #include "host/pooled_string_text.h"
 #include "inspector/file_lookup.h"
@@ -18,8 +16,8 @@ namespace {
 using labels::Label;
 using labels::LabelText;
 
-// One place's header and sub-list: the header goes into the top-level list when the place is done.
-// A place left half-way (memory ran out) is not handed on: its values are only released.
+// One place's header and sub-list. HandOn puts the finished section into the top-level list; a
+// section left half-way (a call failed) is never handed on: its guards only give its values back.
 class PlaceSection {
 public:
     PlaceSection(GFxValue* parent, GFxMovieView* movie, TextBuffer& text, Label label)
@@ -29,15 +27,8 @@ public:
           header_(NewEntry(movie)),
           releaseHeader_(&header_),
           list_(NewList(movie)),
-          releaseList_(&list_),
-          exceptionsBefore_(std::uncaught_exceptions()) {
+          releaseList_(&list_) {
         SetHeaderText(&header_, movie_, text_.Format("%s >", LabelText(label)));
-    }
-    ~PlaceSection() {
-        if (std::uncaught_exceptions() == exceptionsBefore_) {
-            AttachSubList(&header_, &list_);
-            AppendAndRelease(parent_, &header_);
-        }
     }
     PlaceSection(const PlaceSection&) = delete;
     PlaceSection& operator=(const PlaceSection&) = delete;
@@ -56,6 +47,12 @@ public:
         Text(Label::EXTRAINFO_MOD, DefiningFileNameOrMissing(form));
     }
 
+    // The last step of a place: its lines are all there.
+    void HandOn() {
+        AttachSubList(&header_, &list_);
+        AppendAndRelease(parent_, &header_);
+    }
+
 private:
     void Add(const char* line) { AddInfoLine(&list_, movie_, line, kFilterStandard); }
 
@@ -66,7 +63,6 @@ private:
     ReleaseOnExit releaseHeader_;
     GFxValue list_;
     ReleaseOnExit releaseList_;
-    int exceptionsBefore_;
 };
 
 void AppendCell(GFxValue* parent, GFxMovieView* movie, TextBuffer& text, host::Cell* cell) {
@@ -75,6 +71,7 @@ void AppendCell(GFxValue* parent, GFxMovieView* movie, TextBuffer& text, host::C
     section.Id(cell->form);
     section.Truth(Label::CELLINFO_ISINTERIOR, (cell->flags & host::Cell::kFlagInterior) != 0);
     section.Mod(cell->form);
+    section.HandOn();
 }
 
 void AppendLocation(GFxValue* parent, GFxMovieView* movie, TextBuffer& text,
@@ -83,6 +80,7 @@ void AppendLocation(GFxValue* parent, GFxMovieView* movie, TextBuffer& text,
     section.Name(host::PooledStringText(location->fullName.name));
     section.Id(location->form);
     section.Mod(location->form);
+    section.HandOn();
 }
 
 void AppendWorldspace(GFxValue* parent, GFxMovieView* movie, TextBuffer& text,
@@ -92,6 +90,7 @@ void AppendWorldspace(GFxValue* parent, GFxMovieView* movie, TextBuffer& text,
     section.Name(fullName != nullptr ? host::PooledStringText(fullName->name) : nullptr);
     section.Id(worldspace->form);
     section.Mod(worldspace->form);
+    section.HandOn();
 }
 
 void AppendEncounterZone(GFxValue* parent, GFxMovieView* movie, TextBuffer& text,
@@ -113,6 +112,7 @@ void AppendEncounterZone(GFxValue* parent, GFxMovieView* movie, TextBuffer& text
         section.FormId(Label::ENCOUNTERZONEINFO_LOCATIONID, zone->location->form);
     }
     section.Mod(zone->form);
+    section.HandOn();
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ host::Reference* AcquireSelectedReference();
 void ReleaseReference(host::Reference* reference);
 
 // The console's selection for one native call, its count given back when the hold ends, on
-// every path: the call may end half-way when memory runs out.
+// every path: the call may end half-way when memory runs out. The game's destroy, which a last
+// count runs, never throws.
 class SelectedReferenceHold {
 public:
     SelectedReferenceHold() : reference_(AcquireSelectedReference()) {}

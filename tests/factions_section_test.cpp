@@ -291,7 +291,8 @@ TEST_P(FactionsSectionTest, ScenarioFactionMistakes) {
                        {"id": "00000100", "type": "KYWD"}]})",
          "form 0001D1C4: entry 2 of \"factions\": faction 00000100 is KYWD, not FACT"},
         {R"({"forms": [{"id": "0001D1C4", "type": "NPC_",
-                        "factions": [{"faction": null, "rank": 127}, {"faction": null, "rank": -128},
+                        "factions": [{"faction": null, "rank": 127},
+                                     {"faction": null, "rank": -128},
                                      {"faction": null, "rank": 200}]}]})",
          "form 0001D1C4: entry 3 of \"factions\": \"rank\" must be a whole number from -128 to "
          "127, not 200"},

@@ -875,12 +875,31 @@ TEST_P(ScenarioTest, DefaultScenarioSelectsALeveledActorWhoseBaseAModChanged) {
 INSTANTIATE_TEST_SUITE_P(Runtimes, ScenarioTest, ::testing::ValuesIn(sim::kRuntimes),
                          testing_support::RuntimeTestName);
 
+struct MistakeCase {
+    const char* json;
+    const char* error;
+};
+
+// Each scenario gives its one-line error and leaves the world with only the forms the game always
+// holds and no file.
+void ExpectMistakes(const std::vector<MistakeCase>& cases) {
+    for (const MistakeCase& c : cases) {
+        SCOPED_TRACE(c.json);
+        sim::HostImage image(sim::Runtime::V1_10_26);
+        sim::World world(image);
+        std::string error;
+        EXPECT_FALSE(sim::LoadScenario(c.json, world, &error));
+        EXPECT_EQ(error, c.error);
+        const std::vector<host::Form*> always = {world.HealthActorValue(),
+                                                 &world.ChargedAmmoKeyword()->form,
+                                                 &world.ConditionArmorKeyword()->form};
+        EXPECT_EQ(world.Forms(), always);
+        EXPECT_EQ(Host(image).Files<host::DataHandler_1_10_26>()->allFiles.item, nullptr);
+    }
+}
+
 TEST(ScenarioMistakes, EachGivesOneLineAndLeavesTheWorldUnchanged) {
-    struct Case {
-        const char* json;
-        const char* error;
-    };
-    const Case cases[] = {
+    ExpectMistakes({
         {R"({"files": ["A.esm"], )",
          "not valid JSON: parse error at line 1, column 22: syntax error while parsing object "
          "key - unexpected end of input; expected string literal"},
@@ -1081,21 +1100,118 @@ TEST(ScenarioMistakes, EachGivesOneLineAndLeavesTheWorldUnchanged) {
              "references": [{"id": "00012E47", "base": "00012E46", "cell": 5}]})",
          "reference 00012E47: \"cell\" must be a form ID of 8 hexadecimal digits, like "
          "\"00012E46\", not 5"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.json);
-        sim::HostImage image(sim::Runtime::V1_10_26);
-        sim::World world(image);
-        std::string error;
-        EXPECT_FALSE(sim::LoadScenario(c.json, world, &error));
-        EXPECT_EQ(error, c.error);
-        // Only the forms the game always holds.
-        const std::vector<host::Form*> always = {world.HealthActorValue(),
-                                                 &world.ChargedAmmoKeyword()->form,
-                                                 &world.ConditionArmorKeyword()->form};
-        EXPECT_EQ(world.Forms(), always);
-        EXPECT_EQ(Host(image).Files<host::DataHandler_1_10_26>()->allFiles.item, nullptr);
-    }
+    });
+}
+
+// An unknown member or form type names the one most likely meant: within two edits, whatever the
+// letter case, and only when no other is as near.
+TEST(ScenarioMistakes, UnknownNamesSuggestTheOneMeant) {
+    ExpectMistakes({
+        {R"({"forms": [{"id": "00012E46", "type": "WEAP", "weapontype": 9}]})",
+         "form 00012E46: unknown member \"weapontype\" (did you mean \"weaponType\"?)"},
+        {R"({"forms": [{"id": "00012E46", "type": "FACT", "MERCHANTCONTAINER": null}]})",
+         "form 00012E46: unknown member \"MERCHANTCONTAINER\" (did you mean "
+         "\"merchantContainer\"?)"},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
+             "references": [{"id": "00012E47", "base": "00012E46", "actorValue": {}}]})",
+         "reference 00012E47: unknown member \"actorValue\" (did you mean \"actorValues\"?)"},
+        {R"({"Forms": []})", "scenario: unknown member \"Forms\" (did you mean \"forms\"?)"},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT", "Comment": "rock"}]})",
+         "form 00012E46: unknown member \"Comment\" (did you mean \"comment\"?)"},
+        // Two edits away still suggests; three do not.
+        {R"({"forms": [{"id": "00012E46", "type": "WEAP", "weapnTpe": 9}]})",
+         "form 00012E46: unknown member \"weapnTpe\" (did you mean \"weaponType\"?)"},
+        {R"({"forms": [{"id": "00012E46", "type": "WEAP", "weapnTp": 9}]})",
+         "form 00012E46: unknown member \"weapnTp\""},
+        // "minLevel" and "maxLevel" are as near.
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_", "mixLevel": 1}]})",
+         "form 00012E46: unknown member \"mixLevel\""},
+        // Members of an object within a member are those of that object.
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "activeEffects": {"inuse": 1}}]})",
+         "reference 00012E47: unknown member \"inuse\" in \"activeEffects\" (did you mean "
+         "\"inUse\"?)"},
+        {R"({"console": {"canScrollMouse": {"Int": 1}}})",
+         "console: unknown answer \"Int\" for \"canScrollMouse\" (did you mean \"int\"?)"},
+        {R"({"console": {"canScrollMouse": {"float": 1}}})",
+         "console: unknown answer \"float\" for \"canScrollMouse\""},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC"}]})",
+         "form 00012E46: unknown form type \"NPC\" (did you mean \"NPC_\"?)"},
+        {R"({"forms": [{"id": "00012E46", "type": "wEaP"}]})",
+         "form 00012E46: unknown form type \"wEaP\" (did you mean \"WEAP\"?)"},
+        // "STAT" and "STAG" are as near.
+        {R"({"forms": [{"id": "00012E46", "type": "STA"}]})",
+         "form 00012E46: unknown form type \"STA\""},
+    });
+}
+
+// A wrong value names its place down to the entry of each list, counted from 1 as people count,
+// and the value as the scenario gave it; a long value is cut, never within a character.
+TEST(ScenarioMistakes, WrongValuesNameTheirEntryAndTheValueGiven) {
+    ExpectMistakes({
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}, {"id": "00012E47", "type": "STAT"},
+                       5]})",
+         "entry 3 of \"forms\" must be an object, not 5"},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
+             "references": [{"id": "00012E47", "base": "00012E46"}, {"base": "00012E46"}]})",
+         "entry 2 of \"references\": \"id\" is missing"},
+        {R"({"files": ["A.esp", "B.esp", true]})",
+         "entry 3 of \"files\" must be a file name or an object with \"name\" or \"emptySlot\", "
+         "not true"},
+        {R"({"files": ["A.esp"],
+             "forms": [{"id": "00012E46", "type": "STAT",
+                        "files": ["A.esp", {"record": "B.esp", "compileIndex": 300}]}]})",
+         "form 00012E46: entry 2 of \"files\": \"compileIndex\" must be a whole number from 0 to "
+         "255, not 300"},
+        {R"({"forms": [{"id": "00012E46", "type": "WEAP",
+                        "damage": [{"kind": 1, "amount": 1}, {"kind": -2, "amount": 1}]}]})",
+         "form 00012E46: entry 2 of \"damage\": \"kind\" must be a whole number from 0 to "
+         "4294967295, not -2"},
+        {R"({"forms": [{"id": "00012E46", "type": "ARMO",
+                        "keywords": ["0010B5C2", "0010B5C3", "2D4"]}]})",
+         "form 00012E46: entry 3 of \"keywords\" must be a form ID of 8 hexadecimal digits, like "
+         "\"00012E46\", not \"2D4\""},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "storedActorValues": [{"id": "000002C2", "value": 5},
+                                                   {"id": "000002C3", "value": "five"}]}]})",
+         "reference 00012E47: entry 2 of \"storedActorValues\": \"value\" must be a 32-bit float: "
+         "a number within its range or one of \"NaN\", \"inf\", \"-inf\", \"-0.0\", not "
+         "\"five\""},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "activeEffects": {"effects": [null, {}, {"magnitude": 1e39}]}}]})",
+         "reference 00012E47: entry 3 of \"effects\": \"magnitude\" must be a 32-bit float: a "
+         "number within its range or one of \"NaN\", \"inf\", \"-inf\", \"-0.0\", not 1e+39"},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "activeEffects": {"inUse": 256}}]})",
+         "reference 00012E47: \"inUse\" must be a whole number from 0 to 255, not 256"},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}, {"id": "00012E48", "type": "ARMO"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "equipment": [{"slot": 0, "item": "00012E48"},
+                                           {"slot": "head", "item": "00012E48"}]}]})",
+         "reference 00012E47: entry 2 of \"equipment\": \"slot\" must be a whole number from 0 to "
+         "43, not \"head\""},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}, {"id": "00012E48", "type": "MISC"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "inventory": [{"item": "00012E48"},
+                                           {"item": "00012E48",
+                                            "stacks": [{}, {}, {"count": 2147483648}]}]}]})",
+         "reference 00012E47: entry 2 of \"inventory\": entry 3 of \"stacks\": \"count\" must be "
+         "a whole number from -2147483648 to 2147483647, not 2147483648"},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "position": [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
+                                          16, 17]}]})",
+         "reference 00012E47: \"position\" must be an array of 3 numbers, each within the range "
+         "of a 32-bit float or one of \"NaN\", \"inf\", \"-inf\", \"-0.0\", not "
+         "[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,..."},
+        {R"({"references": [{"id": "00012E47", "base": "xéééééééééééééééééééééé"}]})",
+         "reference 00012E47: \"base\" must be a form ID of 8 hexadecimal digits, like "
+         "\"00012E46\", not \"xééééééééééééééééé..."},
+    });
 }
 
 // As many files load as the game loads: 255 regular ones, and 4096 light ones on 1.10.26 (1.9.4

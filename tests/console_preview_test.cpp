@@ -102,7 +102,10 @@ TEST_F(ConsolePreviewTest, BadInputGivesOneErrorLineAndStatus2) {
         std::string arguments;
         const char* errorPart;
     } cases[] = {
-        {"missing scenario", "--scenario " + (folder_ / "absent.json").string(), "absent.json"},
+        {"missing scenario", "--scenario " + (folder_ / "absent.json").string(),
+         "absent.json: there is no such file"},
+        {"folder as the scenario", "--scenario " + folder_.string(),
+         ": is a folder, not a scenario file"},
         {"bad JSON", "--scenario " + WriteFile("bad.json", "{\"files\": ["), "bad.json"},
         {"undefined base",
          "--scenario " + WriteFile("undefined.json",

@@ -281,30 +281,39 @@ TEST_P(FactionsSectionTest, ScenarioFactionMistakes) {
         {R"({"forms": [{"id": "00000200", "type": "STAT", "factions": []}]})",
          "form 00000200: STAT has no \"factions\""},
         {R"({"forms": [{"id": "0001C21C", "type": "FACT", "vendor": 1}]})",
-         "form 0001C21C: \"vendor\" must be true or false"},
+         "form 0001C21C: \"vendor\" must be true or false, not 1"},
         {R"({"forms": [{"id": "0001C21C", "type": "FACT", "merchantContainer": "00000200"},
                        {"id": "00000200", "type": "STAT"}]})",
          "form 0001C21C: merchant container 00000200 is not a reference"},
         {R"({"forms": [{"id": "0001D1C4", "type": "NPC_",
-                        "factions": [{"faction": "00000100", "rank": 0}]},
+                        "factions": [{"faction": null, "rank": 0},
+                                     {"faction": "00000100", "rank": 0}]},
                        {"id": "00000100", "type": "KYWD"}]})",
-         "form 0001D1C4: faction 00000100 is KYWD, not FACT"},
+         "form 0001D1C4: entry 2 of \"factions\": faction 00000100 is KYWD, not FACT"},
         {R"({"forms": [{"id": "0001D1C4", "type": "NPC_",
-                        "factions": [{"faction": "0001C21C", "rank": 128}]}]})",
-         "form 0001D1C4: each of \"factions\" must be {\"faction\": form ID or null, \"rank\": "
-         "-128 to 127}"},
+                        "factions": [{"faction": null, "rank": 127},
+                                     {"faction": null, "rank": -128},
+                                     {"faction": null, "rank": 200}]}]})",
+         "form 0001D1C4: entry 3 of \"factions\": \"rank\" must be a whole number from -128 to "
+         "127, not 200"},
+        {R"({"forms": [{"id": "0001D1C4", "type": "NPC_", "factions": [[null, 1]]}]})",
+         "form 0001D1C4: entry 1 of \"factions\" must be {\"faction\": form ID or null, "
+         "\"rank\": -128 to 127}, not [null,1]"},
+        {R"({"forms": [{"id": "0001D1C4", "type": "NPC_", "factions": [{"faction": null}]}]})",
+         "form 0001D1C4: entry 1 of \"factions\" needs \"faction\" and \"rank\""},
         {"{" + forms +
              R"("references": [{"id": "0010B2C5", "base": "0001D1C4",
                                 "factionChanges": [{"faction": "0009ABCD", "rank": 1}]}]})",
-         "reference 0010B2C5: faction 0009ABCD is not defined"},
+         "reference 0010B2C5: entry 1 of \"factionChanges\": faction 0009ABCD is not defined"},
         {"{" + forms +
              R"("references": [{"id": "0010B2C5", "base": "00000200", "factionChanges": []}]})",
          "reference 0010B2C5: a REFR has no \"factionChanges\": only an ACHR has one"},
         {"{" + forms +
              R"("references": [{"id": "0010B2C5", "base": "0001D1C4",
-                                "factionChanges": [{"faction": "0001C21C", "rank": -129}]}]})",
-         "reference 0010B2C5: each of \"factionChanges\" must be {\"faction\": form ID or null, "
-         "\"rank\": -128 to 127}"},
+                                "factionChanges": [{"faction": "0001C21C", "rank": 1},
+                                                   {"faction": "0001C21C", "rank": -129}]}]})",
+         "reference 0010B2C5: entry 2 of \"factionChanges\": \"rank\" must be a whole number "
+         "from -128 to 127, not -129"},
     };
     for (const auto& c : cases) {
         std::string error;

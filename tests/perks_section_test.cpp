@@ -211,29 +211,34 @@ TEST_P(PerksSectionTest, ScenarioPerkMistakes) {
         std::string error;
     } cases[] = {
         {R"({"forms": [{"id": "0004A0B5", "type": "PERK", "level": 256}]})",
-         "form 0004A0B5: \"level\" must be a whole number from 0 to 255"},
+         "form 0004A0B5: \"level\" must be a whole number from 0 to 255, not 256"},
         {R"({"forms": [{"id": "00000200", "type": "STAT", "level": 1}]})",
          "form 00000200: STAT has no \"level\""},
         {"{" + forms + R"("references": [{"id": "0010B2C5", "base": "00000200", "perks": []}]})",
          "reference 0010B2C5: a REFR has no \"perks\": only an ACHR has one"},
         {"{" + forms +
              R"("references": [{"id": "0010B2C5", "base": "0001D1C4", "processData": 1}]})",
-         "reference 0010B2C5: \"processData\" must be true or false"},
+         "reference 0010B2C5: \"processData\" must be true or false, not 1"},
         {"{" + forms +
              R"("references": [{"id": "0010B2C5", "base": "0001D1C4",
                                 "perks": [{"perk": "00000100", "rank": 1}]}]})",
-         "reference 0010B2C5: perk 00000100 is KYWD, not PERK"},
+         "reference 0010B2C5: entry 1 of \"perks\": perk 00000100 is KYWD, not PERK"},
         {"{" + forms +
              R"("references": [{"id": "0010B2C5", "base": "0001D1C4",
-                                "perks": [{"perk": "0004A0B5", "rank": -1}]}]})",
-         "reference 0010B2C5: \"rank\" must be a whole number from 0 to 255"},
+                                "perks": [{"perk": "0004A0B5", "rank": 255},
+                                          {"perk": null, "rank": -1}]}]})",
+         "reference 0010B2C5: entry 2 of \"perks\": \"rank\" must be a whole number from 0 to "
+         "255, not -1"},
         {"{" + forms +
              R"("references": [{"id": "0010B2C5", "base": "0001D1C4",
                                 "perks": [{"perk": "0004A0B5"}]}]})",
-         "reference 0010B2C5: each of \"perks\" must be {\"perk\": form ID or null, \"rank\": "
-         "0-255}"},
+         "reference 0010B2C5: entry 1 of \"perks\" needs \"perk\" and \"rank\""},
+        {"{" + forms +
+             R"("references": [{"id": "0010B2C5", "base": "0001D1C4", "perks": ["0004A0B5"]}]})",
+         "reference 0010B2C5: entry 1 of \"perks\" must be {\"perk\": form ID or null, \"rank\": "
+         "0-255}, not \"0004A0B5\""},
         {"{" + forms + R"("references": [{"id": "0010B2C5", "base": "0001D1C4", "perks": {}}]})",
-         "reference 0010B2C5: \"perks\" must be an array"},
+         "reference 0010B2C5: \"perks\" must be an array, not {}"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -587,10 +587,10 @@ TEST(ScenarioItemMistakes, EachGivesOneLineAndLeavesTheWorldUnchanged) {
     const Case cases[] = {
         // The camera; a valid camera stays unapplied when a later member is wrong.
         {R"({"camera": "first"})",
-         "scenario: \"camera\" must be \"firstPerson\", \"thirdPerson\" or null"},
+         "scenario: \"camera\" must be \"firstPerson\", \"thirdPerson\" or null, not \"first\""},
         {R"({"camera": 1})",
-         "scenario: \"camera\" must be \"firstPerson\", \"thirdPerson\" or null"},
-        {R"({"camera": "firstPerson", "console": 5})", "console: must be an object"},
+         "scenario: \"camera\" must be \"firstPerson\", \"thirdPerson\" or null, not 1"},
+        {R"({"camera": "firstPerson", "console": 5})", "console: must be an object, not 5"},
         // Item members on kinds that do not hold them.
         {R"({"forms": [{"id": "00012E46", "type": "STAT", "weaponType": 9}]})",
          "form 00012E46: STAT has no \"weaponType\""},
@@ -610,68 +610,74 @@ TEST(ScenarioItemMistakes, EachGivesOneLineAndLeavesTheWorldUnchanged) {
          "form 00012E46: ARMO has no \"range\""},
         // Their values.
         {R"({"forms": [{"id": "00012E46", "type": "WEAP", "weaponType": 256}]})",
-         "form 00012E46: \"weaponType\" must be a whole number from 0 to 255"},
+         "form 00012E46: \"weaponType\" must be a whole number from 0 to 255, not 256"},
         {R"({"forms": [{"id": "00012E46", "type": "WEAP", "meleeSpeed": 5}]})",
-         "form 00012E46: \"meleeSpeed\" must be a whole number from 0 to 4"},
+         "form 00012E46: \"meleeSpeed\" must be a whole number from 0 to 4, not 5"},
         {R"({"forms": [{"id": "00012E46", "type": "WEAP", "meleeSpeed": -1}]})",
-         "form 00012E46: \"meleeSpeed\" must be a whole number from 0 to 4"},
+         "form 00012E46: \"meleeSpeed\" must be a whole number from 0 to 4, not -1"},
         {R"({"forms": [{"id": "00012E46", "type": "WEAP", "ammo": "00012E47"}]})",
          "form 00012E46: ammo 00012E47 is not defined"},
         {R"({"forms": [{"id": "00012E46", "type": "WEAP", "ammo": "00012E47"},
                        {"id": "00012E47", "type": "STAT"}]})",
          "form 00012E46: ammo 00012E47 is STAT, not AMMO"},
         {R"({"forms": [{"id": "00012E46", "type": "WEAP", "ammo": 7}]})",
-         "form 00012E46: \"ammo\" must be a form ID of 8 hexadecimal digits, like \"00012E46\""},
+         "form 00012E46: \"ammo\" must be a form ID of 8 hexadecimal digits, like \"00012E46\", "
+         "not 7"},
         {R"({"forms": [{"id": "00012E46", "type": "WEAP", "rangedSpeed": 1e39}]})",
-         "form 00012E46: \"rangedSpeed\" must be a 32-bit float: a number within its range or "
-         "one of \"NaN\", \"inf\", \"-inf\", \"-0.0\""},
+         "form 00012E46: \"rangedSpeed\" must be a 32-bit float: a number within its range or one "
+         "of \"NaN\", \"inf\", \"-inf\", \"-0.0\", not 1e+39"},
         {R"({"forms": [{"id": "00012E46", "type": "WEAP", "accuracy": "nan"}]})",
-         "form 00012E46: \"accuracy\" must be a 32-bit float: a number within its range or one "
-         "of \"NaN\", \"inf\", \"-inf\", \"-0.0\""},
+         "form 00012E46: \"accuracy\" must be a 32-bit float: a number within its range or one of "
+         "\"NaN\", \"inf\", \"-inf\", \"-0.0\", not \"nan\""},
         {R"({"forms": [{"id": "00012E46", "type": "WEAP", "damage": {}}]})",
          "form 00012E46: \"damage\" must be an array of {\"kind\": 0-4294967295, \"amount\": a "
-         "32-bit float}"},
+         "32-bit float}, not {}"},
         {R"({"forms": [{"id": "00012E46", "type": "ARMO", "resistances": [5]}]})",
-         "form 00012E46: each of \"resistances\" must be {\"kind\": 0-4294967295, \"amount\": a "
-         "32-bit float}"},
+         "form 00012E46: entry 1 of \"resistances\" must be {\"kind\": 0-4294967295, \"amount\": a "
+         "32-bit float}, not 5"},
         {R"({"forms": [{"id": "00012E46", "type": "WEAP", "damage": [{"kind": 1}]}]})",
-         "form 00012E46: each of \"damage\" needs \"kind\" and \"amount\""},
+         "form 00012E46: entry 1 of \"damage\" needs \"kind\" and \"amount\""},
         {R"({"forms": [{"id": "00012E46", "type": "WEAP",
                         "damage": [{"kind": 4294967296, "amount": 1}]}]})",
-         "form 00012E46: \"kind\" must be a whole number from 0 to 4294967295"},
+         "form 00012E46: entry 1 of \"damage\": \"kind\" must be a whole number from 0 to "
+         "4294967295, not 4294967296"},
         {R"({"forms": [{"id": "00012E46", "type": "WEAP",
                         "damage": [{"kind": -1, "amount": 1}]}]})",
-         "form 00012E46: \"kind\" must be a whole number from 0 to 4294967295"},
+         "form 00012E46: entry 1 of \"damage\": \"kind\" must be a whole number from 0 to "
+         "4294967295, not -1"},
         {R"({"forms": [{"id": "00012E46", "type": "WEAP",
                         "damage": [{"kind": 1, "amount": "x"}]}]})",
-         "form 00012E46: \"amount\" must be a 32-bit float: a number within its range or one of "
-         "\"NaN\", \"inf\", \"-inf\", \"-0.0\""},
+         "form 00012E46: entry 1 of \"damage\": \"amount\" must be a 32-bit float: a number within "
+         "its range or one of \"NaN\", \"inf\", \"-inf\", \"-0.0\", not \"x\""},
         {R"({"forms": [{"id": "00012E46", "type": "WEAP",
                         "damage": [{"kind": 1, "amount": 1, "type": 2}]}]})",
-         "form 00012E46: unknown member \"type\""},
+         "form 00012E46: entry 1 of \"damage\": unknown member \"type\""},
         {R"({"forms": [{"id": "00012E46", "type": "ARMO", "maxCondition": 2147483648}]})",
-         "form 00012E46: \"maxCondition\" must be a whole number from -2147483648 to 2147483647"},
+         "form 00012E46: \"maxCondition\" must be a whole number from -2147483648 to 2147483647, "
+         "not 2147483648"},
         {R"({"forms": [{"id": "00012E46", "type": "ARMO", "noOwnInstanceData": 1}]})",
-         "form 00012E46: \"noOwnInstanceData\" must be true or false"},
+         "form 00012E46: \"noOwnInstanceData\" must be true or false, not 1"},
         {R"({"forms": [{"id": "00012E46", "type": "AMMO", "keywords": "0010B5C2"}]})",
-         "form 00012E46: \"keywords\" must be an array of form IDs"},
+         "form 00012E46: \"keywords\" must be an array of form IDs, not \"0010B5C2\""},
         {R"({"forms": [{"id": "00012E46", "type": "AMMO", "keywords": [12]}]})",
-         "form 00012E46: each of \"keywords\" must be a form ID of 8 hexadecimal digits, like "
-         "\"00012E46\""},
+         "form 00012E46: entry 1 of \"keywords\" must be a form ID of 8 hexadecimal digits, like "
+         "\"00012E46\", not 12"},
         {R"({"forms": [{"id": "00012E46", "type": "AMMO", "keywords": ["00012E47"]},
                        {"id": "00012E47", "type": "STAT"}]})",
-         "form 00012E46: keyword 00012E47 is STAT, not KYWD"},
+         "form 00012E46: entry 1 of \"keywords\": keyword 00012E47 is STAT, not KYWD"},
         {R"({"forms": [{"id": "00012E46", "type": "ARMO", "keywords": ["0010B5C4"]}]})",
-         "form 00012E46: keyword 0010B5C4 is not defined"},
+         "form 00012E46: entry 1 of \"keywords\": keyword 0010B5C4 is not defined"},
         {R"({"forms": [{"id": "00012E46", "type": "MISC", "value": 1.5}]})",
-         "form 00012E46: \"value\" must be a whole number from -2147483648 to 2147483647"},
+         "form 00012E46: \"value\" must be a whole number from -2147483648 to 2147483647, not 1.5"},
         {R"({"forms": [{"id": "00012E46", "type": "MISC", "value": -2147483649}]})",
-         "form 00012E46: \"value\" must be a whole number from -2147483648 to 2147483647"},
+         "form 00012E46: \"value\" must be a whole number from -2147483648 to 2147483647, not "
+         "-2147483649"},
         {R"({"forms": [{"id": "00012E46", "type": "MISC", "value": 18446744073709551615}]})",
-         "form 00012E46: \"value\" must be a whole number from -2147483648 to 2147483647"},
+         "form 00012E46: \"value\" must be a whole number from -2147483648 to 2147483647, not "
+         "18446744073709551615"},
         {R"({"forms": [{"id": "00012E46", "type": "STAT", "weight": "heavy"}]})",
          "form 00012E46: \"weight\" must be a 32-bit float: a number within its range or one of "
-         "\"NaN\", \"inf\", \"-inf\", \"-0.0\""},
+         "\"NaN\", \"inf\", \"-inf\", \"-0.0\", not \"heavy\""},
         // The game's own keywords.
         {R"({"forms": [{"id": "0010B5C2", "type": "AVIF"}]})",
          "form 0010B5C2: the game's keyword for charged ammunition is a KYWD, not AVIF"},
@@ -696,232 +702,260 @@ TEST(ScenarioItemMistakes, EachGivesOneLineAndLeavesTheWorldUnchanged) {
         {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
              "references": [{"id": "00012E47", "base": "00012E46", "equipment": {}}]})",
          "reference 00012E47: \"equipment\" must be an array of {\"slot\": 0-43, \"item\": form "
-         "ID}"},
+         "ID}, not {}"},
         {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
              "references": [{"id": "00000014", "base": "00012E46", "firstPersonEquipment": [3]}]})",
-         "reference 00000014: each of \"firstPersonEquipment\" must be {\"slot\": 0-43, \"item\": "
-         "form ID}"},
+         "reference 00000014: entry 1 of \"firstPersonEquipment\" must be {\"slot\": 0-43, "
+         "\"item\": form ID}, not 3"},
         {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
              "references": [{"id": "00012E47", "base": "00012E46", "equipment": [{"slot": 1}]}]})",
-         "reference 00012E47: each of \"equipment\" needs \"slot\" and \"item\""},
+         "reference 00012E47: entry 1 of \"equipment\" needs \"slot\" and \"item\""},
         {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "equipment": [{"slot": 44, "item": "00012E46"}]}]})",
-         "reference 00012E47: \"slot\" must be a whole number from 0 to 43"},
+         "reference 00012E47: entry 1 of \"equipment\": \"slot\" must be a whole number from 0 to "
+         "43, not 44"},
         {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "equipment": [{"slot": 3, "item": "00012E46"},
                                            {"slot": 3, "item": "00012E46"}]}]})",
-         "reference 00012E47: slot 3 of \"equipment\" is given twice"},
+         "reference 00012E47: entry 2 of \"equipment\": slot 3 is given twice"},
         {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "equipment": [{"slot": 3, "item": "00012E48"}]}]})",
-         "reference 00012E47: item 00012E48 is not defined"},
+         "reference 00012E47: entry 1 of \"equipment\": item 00012E48 is not defined"},
         {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
              "references": [{"id": "00012E48", "base": "00012E46"},
                             {"id": "00012E47", "base": "00012E46",
                              "equipment": [{"slot": 3, "item": "00012E48"}]}]})",
-         "reference 00012E47: item 00012E48 is a reference, not a form"},
+         "reference 00012E47: entry 1 of \"equipment\": item 00012E48 is a reference, not a form"},
         {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "equipment": [{"slot": 3, "item": null}]}]})",
-         "reference 00012E47: \"item\" must be a form ID of 8 hexadecimal digits, like "
-         "\"00012E46\""},
+         "reference 00012E47: entry 1 of \"equipment\": \"item\" must be a form ID of 8 "
+         "hexadecimal digits, like \"00012E46\", not null"},
         {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "equipment": [{"slot": 3, "item": "00012E46", "count": 1}]}]})",
-         "reference 00012E47: unknown member \"count\""},
+         "reference 00012E47: entry 1 of \"equipment\": unknown member \"count\""},
         {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "carriedWeightFactor": [1]}]})",
          "reference 00012E47: \"carriedWeightFactor\" must be a 32-bit float: a number within its "
-         "range or one of \"NaN\", \"inf\", \"-inf\", \"-0.0\""},
+         "range or one of \"NaN\", \"inf\", \"-inf\", \"-0.0\", not [1]"},
         // The inventory, its stacks and their extra data.
         {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
              "references": [{"id": "00012E47", "base": "00012E46", "inventory": {}}]})",
          "reference 00012E47: \"inventory\" must be an array of {\"item\": form ID or null, "
-         "\"stacks\": [...]}"},
+         "\"stacks\": [...]}, not {}"},
         {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
              "references": [{"id": "00012E47", "base": "00012E46", "inventory": [1]}]})",
-         "reference 00012E47: each of \"inventory\" must be {\"item\": form ID or null, "
-         "\"stacks\": [...]}"},
+         "reference 00012E47: entry 1 of \"inventory\" must be {\"item\": form ID or null, "
+         "\"stacks\": [...]}, not 1"},
         {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "inventory": [{"stacks": []}]}]})",
-         "reference 00012E47: each of \"inventory\" needs \"item\" (null for an entry without "
+         "reference 00012E47: entry 1 of \"inventory\" needs \"item\" (null for an entry without "
          "one)"},
         {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "inventory": [{"item": "00012E48"}]}]})",
-         "reference 00012E47: item 00012E48 is not defined"},
+         "reference 00012E47: entry 1 of \"inventory\": item 00012E48 is not defined"},
         {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "inventory": [{"item": "00012E46", "stacks": {}}]}]})",
-         "reference 00012E47: \"stacks\" must be an array"},
+         "reference 00012E47: entry 1 of \"inventory\": \"stacks\" must be an array, not {}"},
         {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "inventory": [{"item": "00012E46", "stacks": [1]}]}]})",
-         "reference 00012E47: each stack must be an object"},
+         "reference 00012E47: entry 1 of \"inventory\": entry 1 of \"stacks\" must be an object, "
+         "not 1"},
         {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "inventory": [{"item": "00012E46", "stacks": [{"equiped": true}]}]}]})",
-         "reference 00012E47: unknown member \"equiped\""},
+         "reference 00012E47: entry 1 of \"inventory\": entry 1 of \"stacks\": unknown member "
+         "\"equiped\" (did you mean \"equipped\"?)"},
         {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "inventory": [{"item": "00012E46",
                                             "stacks": [{"count": 2147483648}]}]}]})",
-         "reference 00012E47: \"count\" must be a whole number from -2147483648 to 2147483647"},
+         "reference 00012E47: entry 1 of \"inventory\": entry 1 of \"stacks\": \"count\" must be a "
+         "whole number from -2147483648 to 2147483647, not 2147483648"},
         {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "inventory": [{"item": "00012E46", "stacks": [{"equipped": 8}]}]}]})",
-         "reference 00012E47: \"equipped\" must be true, false or a whole number from 0 to 7"},
+         "reference 00012E47: entry 1 of \"inventory\": entry 1 of \"stacks\": \"equipped\" must "
+         "be true, false or a whole number from 0 to 7, not 8"},
         {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "inventory": [{"item": "00012E46",
                                             "stacks": [{"equipped": "yes"}]}]}]})",
-         "reference 00012E47: \"equipped\" must be true, false or a whole number from 0 to 7"},
+         "reference 00012E47: entry 1 of \"inventory\": entry 1 of \"stacks\": \"equipped\" must "
+         "be true, false or a whole number from 0 to 7, not \"yes\""},
         {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "inventory": [{"item": "00012E46", "stacks": [{"flags": 4}]}]}]})",
-         "reference 00012E47: \"flags\" holds equipped bits (0x7): give them in \"equipped\""},
+         "reference 00012E47: entry 1 of \"inventory\": entry 1 of \"stacks\": \"flags\" holds "
+         "equipped bits (0x7): give them in \"equipped\""},
         {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "inventory": [{"item": "00012E46",
                                             "stacks": [{"flags": 65536}]}]}]})",
-         "reference 00012E47: \"flags\" must be a whole number from 0 to 65535 or the same in "
-         "hexadecimal, like \"0xFFFF\""},
+         "reference 00012E47: entry 1 of \"inventory\": entry 1 of \"stacks\": \"flags\" must be a "
+         "whole number from 0 to 65535 or the same in hexadecimal, like \"0xFFFF\", not 65536"},
         {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "inventory": [{"item": "00012E46",
                                             "stacks": [{"extraData": []}]}]}]})",
-         "reference 00012E47: \"extraData\" must be null or an object"},
+         "reference 00012E47: entry 1 of \"inventory\": entry 1 of \"stacks\": \"extraData\" must "
+         "be null or an object, not []"},
         {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "inventory": [{"item": "00012E46",
                                             "stacks": [{"extraData": {"name": "x"}}]}]}]})",
-         "reference 00012E47: unknown member \"name\""},
+         "reference 00012E47: entry 1 of \"inventory\": entry 1 of \"stacks\": unknown member "
+         "\"name\" in \"extraData\""},
         {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "inventory": [{"item": "00012E46",
                                             "stacks": [{"extraData": {"displayText": 5}}]}]}]})",
-         "reference 00012E47: \"displayText\" must be a string"},
+         "reference 00012E47: entry 1 of \"inventory\": entry 1 of \"stacks\": \"displayText\" "
+         "must be a string, not 5"},
         {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "inventory": [{"item": "00012E46",
                                             "stacks": [{"extraData": {"charge": 1.5}}]}]}]})",
-         "reference 00012E47: \"charge\" must be a whole number from -2147483648 to 2147483647"},
+         "reference 00012E47: entry 1 of \"inventory\": entry 1 of \"stacks\": \"charge\" must be "
+         "a whole number from -2147483648 to 2147483647, not 1.5"},
         {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "inventory": [{"item": "00012E46",
                                             "stacks": [{"extraData": {"condition": "-nan"}}]}]}]})",
-         "reference 00012E47: \"condition\" must be a 32-bit float: a number within its range or "
-         "one of \"NaN\", \"inf\", \"-inf\", \"-0.0\""},
+         "reference 00012E47: entry 1 of \"inventory\": entry 1 of \"stacks\": \"condition\" must "
+         "be a 32-bit float: a number within its range or one of \"NaN\", \"inf\", \"-inf\", "
+         "\"-0.0\", not \"-nan\""},
         {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "inventory": [{"item": null,
                                             "stacks": [{"extraData": {"instance": {}}}]}]}]})",
-         "reference 00012E47: an entry without an item has no \"instance\""},
+         "reference 00012E47: entry 1 of \"inventory\": entry 1 of \"stacks\": an entry without an "
+         "item has no \"instance\""},
         {R"({"forms": [{"id": "00012E46", "type": "WEAP"}, {"id": "00012E48", "type": "STAT"}],
              "references": [{"id": "00012E47", "base": "00012E48",
                              "inventory": [{"item": "00012E46",
                                             "stacks": [{"extraData": {"instance": 5}}]}]}]})",
-         "reference 00012E47: \"instance\" must be an object"},
+         "reference 00012E47: entry 1 of \"inventory\": entry 1 of \"stacks\": \"instance\" must "
+         "be an object, not 5"},
         {R"({"forms": [{"id": "00012E46", "type": "MISC"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "inventory": [{"item": "00012E46", "stacks": [
                                {"extraData": {"instance": {"weight": 1, "weaponType": 9}}}]}]}]})",
-         "reference 00012E47: the instance data of MISC has no \"weaponType\": only a WEAP's has "
-         "one"},
+         "reference 00012E47: entry 1 of \"inventory\": entry 1 of \"stacks\": the instance data "
+         "of MISC has no \"weaponType\": only a WEAP's has one"},
         {R"({"forms": [{"id": "00012E46", "type": "ARMO"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "inventory": [{"item": "00012E46", "stacks": [
                                {"extraData": {"instance": {"ammo": null}}}]}]}]})",
-         "reference 00012E47: the instance data of ARMO has no \"ammo\": only a WEAP's has one"},
+         "reference 00012E47: entry 1 of \"inventory\": entry 1 of \"stacks\": the instance data "
+         "of ARMO has no \"ammo\": only a WEAP's has one"},
         {R"({"forms": [{"id": "00012E46", "type": "WEAP"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "inventory": [{"item": "00012E46", "stacks": [
                                {"extraData": {"instance": {"ammo": "00012E46"}}}]}]}]})",
-         "reference 00012E47: ammo 00012E46 is WEAP, not AMMO"},
+         "reference 00012E47: entry 1 of \"inventory\": entry 1 of \"stacks\": ammo 00012E46 is "
+         "WEAP, not AMMO"},
         {R"({"forms": [{"id": "00012E46", "type": "WEAP"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "inventory": [{"item": "00012E46", "stacks": [
                                {"extraData": {"instance": {"weaponType": 256}}}]}]}]})",
-         "reference 00012E47: \"weaponType\" must be a whole number from 0 to 255"},
+         "reference 00012E47: entry 1 of \"inventory\": entry 1 of \"stacks\": \"weaponType\" must "
+         "be a whole number from 0 to 255, not 256"},
         {R"({"forms": [{"id": "00012E46", "type": "WEAP"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "inventory": [{"item": "00012E46", "stacks": [
                                {"extraData": {"instance": {"range": "far"}}}]}]}]})",
-         "reference 00012E47: \"range\" must be a 32-bit float: a number within its range or one "
-         "of \"NaN\", \"inf\", \"-inf\", \"-0.0\""},
+         "reference 00012E47: entry 1 of \"inventory\": entry 1 of \"stacks\": \"range\" must be a "
+         "32-bit float: a number within its range or one of \"NaN\", \"inf\", \"-inf\", \"-0.0\", "
+         "not \"far\""},
         {R"({"forms": [{"id": "00012E46", "type": "WEAP"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "inventory": [{"item": "00012E46", "stacks": [
                                {"extraData": {"instance": {"count": 1}}}]}]}]})",
-         "reference 00012E47: unknown member \"count\""},
+         "reference 00012E47: entry 1 of \"inventory\": entry 1 of \"stacks\": unknown member "
+         "\"count\" in \"instance\""},
         // What a stack carries of its own.
         {R"({"forms": [{"id": "00012E46", "type": "WEAP"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "inventory": [{"item": "00012E46", "stacks": [
                                {"extraData": {"value": 1.5}}]}]}]})",
-         "reference 00012E47: \"value\" must be a whole number from -2147483648 to 2147483647"},
+         "reference 00012E47: entry 1 of \"inventory\": entry 1 of \"stacks\": \"value\" must be a "
+         "whole number from -2147483648 to 2147483647, not 1.5"},
         {R"({"forms": [{"id": "00012E46", "type": "WEAP"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "inventory": [{"item": "00012E46", "stacks": [
                                {"extraData": {"value": 2147483648}}]}]}]})",
-         "reference 00012E47: \"value\" must be a whole number from -2147483648 to 2147483647"},
+         "reference 00012E47: entry 1 of \"inventory\": entry 1 of \"stacks\": \"value\" must be a "
+         "whole number from -2147483648 to 2147483647, not 2147483648"},
         {R"({"forms": [{"id": "00012E46", "type": "WEAP"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "inventory": [{"item": "00012E46", "stacks": [
                                {"extraData": {"damage": []}}]}]}]})",
-         "reference 00012E47: unknown member \"damage\""},
+         "reference 00012E47: entry 1 of \"inventory\": entry 1 of \"stacks\": unknown member "
+         "\"damage\" in \"extraData\""},
         {R"({"forms": [{"id": "00012E46", "type": "WEAP"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "inventory": [{"item": "00012E46", "stacks": [
                                {"value": 5}]}]}]})",
-         "reference 00012E47: unknown member \"value\""},
+         "reference 00012E47: entry 1 of \"inventory\": entry 1 of \"stacks\": unknown member "
+         "\"value\""},
         {R"({"forms": [{"id": "00012E46", "type": "WEAP"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "inventory": [{"item": "00012E46", "stacks": [
                                {"damage": {"kind": 1, "amount": 2}}]}]}]})",
-         "reference 00012E47: \"damage\" must be an array of {\"kind\": 0-4294967295, "
-         "\"amount\": a 32-bit float}"},
+         "reference 00012E47: entry 1 of \"inventory\": entry 1 of \"stacks\": \"damage\" must be "
+         "an array of {\"kind\": 0-4294967295, \"amount\": a 32-bit float}, not "
+         "{\"amount\":2,\"kind\":1}"},
         {R"({"forms": [{"id": "00012E46", "type": "WEAP"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "inventory": [{"item": "00012E46", "stacks": [
                                {"damage": [{"kind": 1}]}]}]}]})",
-         "reference 00012E47: each of \"damage\" needs \"kind\" and \"amount\""},
+         "reference 00012E47: entry 1 of \"inventory\": entry 1 of \"stacks\": entry 1 of "
+         "\"damage\" needs \"kind\" and \"amount\""},
         {R"({"forms": [{"id": "00012E46", "type": "ARMO"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "inventory": [{"item": "00012E46", "stacks": [
                                {"resistances": [{"kind": -1, "amount": 2}]}]}]}]})",
-         "reference 00012E47: \"kind\" must be a whole number from 0 to 4294967295"},
+         "reference 00012E47: entry 1 of \"inventory\": entry 1 of \"stacks\": entry 1 of "
+         "\"resistances\": \"kind\" must be a whole number from 0 to 4294967295, not -1"},
         {R"({"forms": [{"id": "00012E46", "type": "ARMO"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "inventory": [{"item": "00012E46", "stacks": [
                                {"damage": []}]}]}]})",
-         "reference 00012E47: a stack of ARMO has no \"damage\": only a stack of WEAP has one"},
+         "reference 00012E47: entry 1 of \"inventory\": entry 1 of \"stacks\": a stack of ARMO has "
+         "no \"damage\": only a stack of WEAP has one"},
         {R"({"forms": [{"id": "00012E46", "type": "WEAP"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "inventory": [{"item": "00012E46", "stacks": [
                                {"resistances": []}]}]}]})",
-         "reference 00012E47: a stack of WEAP has no \"resistances\": only a stack of ARMO has "
-         "one"},
+         "reference 00012E47: entry 1 of \"inventory\": entry 1 of \"stacks\": a stack of WEAP has "
+         "no \"resistances\": only a stack of ARMO has one"},
         {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "inventory": [{"item": null, "stacks": [{"damage": []}]}]}]})",
-         "reference 00012E47: an entry without an item has no \"damage\""},
+         "reference 00012E47: entry 1 of \"inventory\": entry 1 of \"stacks\": an entry without an "
+         "item has no \"damage\""},
         {R"({"forms": [{"id": "00012E46", "type": "WEAP"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "inventory": [{"item": "00012E46", "stacks": [
                                {"extraData": {"instance": {"maxCondition": 5}}}]}]}]})",
-         "reference 00012E47: the instance data of WEAP has no \"maxCondition\": only an ARMO's "
-         "has one"},
+         "reference 00012E47: entry 1 of \"inventory\": entry 1 of \"stacks\": the instance data "
+         "of WEAP has no \"maxCondition\": only an ARMO's has one"},
         {R"({"forms": [{"id": "00012E46", "type": "ARMO"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "inventory": [{"item": "00012E46", "stacks": [
                                {"extraData": {"instance": {"maxCondition": "full"}}}]}]}]})",
-         "reference 00012E47: \"maxCondition\" must be a whole number from -2147483648 to "
-         "2147483647"},
+         "reference 00012E47: entry 1 of \"inventory\": entry 1 of \"stacks\": \"maxCondition\" "
+         "must be a whole number from -2147483648 to 2147483647, not \"full\""},
         // The inventory list's lock.
         {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
              "references": [{"id": "00012E47", "base": "00012E46", "inventory": [],
@@ -930,18 +964,18 @@ TEST(ScenarioItemMistakes, EachGivesOneLineAndLeavesTheWorldUnchanged) {
         {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
              "references": [{"id": "00012E47", "base": "00012E46", "inventory": [],
                              "inventoryLock": "reading"}]})",
-         "reference 00012E47: \"inventoryLock\" must be \"free\" or {\"heldFor\": \"reading\" "
-         "or \"writing\", \"milliseconds\": 0-5000}"},
+         "reference 00012E47: \"inventoryLock\" must be \"free\" or {\"heldFor\": \"reading\" or "
+         "\"writing\", \"milliseconds\": 0-5000}, not \"reading\""},
         {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
              "references": [{"id": "00012E47", "base": "00012E46", "inventory": [],
                              "inventoryLock": null}]})",
-         "reference 00012E47: \"inventoryLock\" must be \"free\" or {\"heldFor\": \"reading\" "
-         "or \"writing\", \"milliseconds\": 0-5000}"},
+         "reference 00012E47: \"inventoryLock\" must be \"free\" or {\"heldFor\": \"reading\" or "
+         "\"writing\", \"milliseconds\": 0-5000}, not null"},
         {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
              "references": [{"id": "00012E47", "base": "00012E46", "inventory": [],
                              "inventoryLock": {"heldFor": "free", "milliseconds": 10}}]})",
-         "reference 00012E47: \"heldFor\" of \"inventoryLock\" must be \"reading\" or "
-         "\"writing\""},
+         "reference 00012E47: \"heldFor\" of \"inventoryLock\" must be \"reading\" or \"writing\", "
+         "not \"free\""},
         {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
              "references": [{"id": "00012E47", "base": "00012E46", "inventory": [],
                              "inventoryLock": {"heldFor": "writing"}}]})",
@@ -953,16 +987,16 @@ TEST(ScenarioItemMistakes, EachGivesOneLineAndLeavesTheWorldUnchanged) {
         {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
              "references": [{"id": "00012E47", "base": "00012E46", "inventory": [],
                              "inventoryLock": {"heldFor": "reading", "milliseconds": 5001}}]})",
-         "reference 00012E47: \"milliseconds\" must be a whole number from 0 to 5000"},
+         "reference 00012E47: \"milliseconds\" must be a whole number from 0 to 5000, not 5001"},
         {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
              "references": [{"id": "00012E47", "base": "00012E46", "inventory": [],
                              "inventoryLock": {"heldFor": "reading", "milliseconds": -1}}]})",
-         "reference 00012E47: \"milliseconds\" must be a whole number from 0 to 5000"},
+         "reference 00012E47: \"milliseconds\" must be a whole number from 0 to 5000, not -1"},
         {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
              "references": [{"id": "00012E47", "base": "00012E46", "inventory": [],
                              "inventoryLock": {"heldFor": "reading", "milliseconds": 1,
                                                "until": "GetBaseData"}}]})",
-         "reference 00012E47: unknown member \"until\""},
+         "reference 00012E47: unknown member \"until\" in \"inventoryLock\""},
         {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "inventoryLock": {"heldFor": "writing", "milliseconds": 1}}]})",

@@ -2,6 +2,9 @@
 // offsets under the host convention, objects read through the shared layouts, and scenarios.
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -872,49 +875,71 @@ TEST_P(ScenarioTest, DefaultScenarioSelectsALeveledActorWhoseBaseAModChanged) {
 INSTANTIATE_TEST_SUITE_P(Runtimes, ScenarioTest, ::testing::ValuesIn(sim::kRuntimes),
                          testing_support::RuntimeTestName);
 
+struct MistakeCase {
+    const char* json;
+    const char* error;
+};
+
+// Each scenario gives its one-line error and leaves the world with only the forms the game always
+// holds and no file.
+void ExpectMistakes(const std::vector<MistakeCase>& cases) {
+    for (const MistakeCase& c : cases) {
+        SCOPED_TRACE(c.json);
+        sim::HostImage image(sim::Runtime::V1_10_26);
+        sim::World world(image);
+        std::string error;
+        EXPECT_FALSE(sim::LoadScenario(c.json, world, &error));
+        EXPECT_EQ(error, c.error);
+        const std::vector<host::Form*> always = {world.HealthActorValue(),
+                                                 &world.ChargedAmmoKeyword()->form,
+                                                 &world.ConditionArmorKeyword()->form};
+        EXPECT_EQ(world.Forms(), always);
+        EXPECT_EQ(Host(image).Files<host::DataHandler_1_10_26>()->allFiles.item, nullptr);
+    }
+}
+
 TEST(ScenarioMistakes, EachGivesOneLineAndLeavesTheWorldUnchanged) {
-    struct Case {
-        const char* json;
-        const char* error;
-    };
-    const Case cases[] = {
+    ExpectMistakes({
         {R"({"files": ["A.esm"], )",
          "not valid JSON: parse error at line 1, column 22: syntax error while parsing object "
          "key - unexpected end of input; expected string literal"},
         {R"({"description": 9e999})", "not valid JSON: number overflow parsing '9e999'"},
-        {R"([])", "the scenario must be a JSON object"},
-        {R"({"file": []})", "scenario: unknown member \"file\""},
-        {R"({"forms": {}})", "scenario: \"forms\" must be an array"},
+        {R"([])", "the scenario must be a JSON object, not []"},
+        {R"({"file": []})", "scenario: unknown member \"file\" (did you mean \"files\"?)"},
+        {R"({"forms": {}})", "scenario: \"forms\" must be an array, not {}"},
         {R"({"files": ["A.esm", "A.esm"]})", "file \"A.esm\": the name is used twice"},
         {R"({"files": ["A.esm", {"name": "a.ESM", "inactive": true}]})",
          "file \"a.ESM\": the name is used twice"},
         {R"({"files": ["A.esp", "A.esp\u0000x"]})",
-         "file #2: the file name must not contain a NUL byte"},
-        {R"({"files": [""]})", "file #1: the file name must have 1 to 259 characters"},
+         "entry 2 of \"files\": the file name must not contain a NUL byte"},
+        {R"({"files": [""]})",
+         "entry 1 of \"files\": the file name must have 1 to 259 characters, not 0"},
         {R"({"files": [{"name": "A.esp", "inactive": 1}]})",
-         "file #1: \"inactive\" must be true or false"},
+         "entry 1 of \"files\": \"inactive\" must be true or false, not 1"},
         {R"({"files": [{"emptySlot": true, "name": "A.esp"}]})",
-         "file #1: an empty slot has no \"name\" and is not \"inactive\""},
+         "entry 1 of \"files\": an empty slot has no \"name\" and is not \"inactive\""},
         {R"({"files": [{"emptySlot": true, "inactive": true}]})",
-         "file #1: an empty slot has no \"name\" and is not \"inactive\""},
+         "entry 1 of \"files\": an empty slot has no \"name\" and is not \"inactive\""},
         {R"({"files": ["A.esp"], "fileList": ["B.esp", "A.esp"]})",
-         "fileList: file \"B.esp\" is not defined in \"files\""},
+         "entry 1 of \"fileList\": file \"B.esp\" is not defined in \"files\""},
         {R"({"files": ["A.esp"], "fileList": ["A.esp", null, "a.esp"]})",
-         "fileList: file \"a.esp\" is listed twice"},
+         "entry 3 of \"fileList\": file \"a.esp\" is listed twice"},
         {R"({"files": ["A.esp", {"name": "B.esp", "inactive": true}], "fileList": ["A.esp"]})",
          "fileList: file \"B.esp\" is missing"},
-        {R"({"fileList": [7]})", "fileList: each entry must be a file name or null"},
-        {R"({"fileList": {}})", "fileList: must be an array"},
+        {R"({"files": ["A.esp"], "fileList": ["A.esp", 7]})",
+         "entry 2 of \"fileList\" must be a file name or null, not 7"},
+        {R"({"fileList": {}})", "scenario: \"fileList\" must be an array, not {}"},
         {R"({"files": [{"name": "A.esl", "light": "yes"}]})",
-         "file #1: \"light\" must be true or false"},
-        {R"({"forms": [{"type": "NPC_"}]})", "form #1: \"id\" is missing"},
+         "entry 1 of \"files\": \"light\" must be true or false, not \"yes\""},
+        {R"({"forms": [{"type": "NPC_"}]})", "entry 1 of \"forms\": \"id\" is missing"},
         {R"({"forms": [{"id": "12E46", "type": "NPC_"}]})",
-         "form #1: \"id\" must be a form ID of 8 hexadecimal digits, like \"00012E46\""},
+         "entry 1 of \"forms\": \"id\" must be a form ID of 8 hexadecimal digits, like "
+         "\"00012E46\", not \"12E46\""},
         {R"({"forms": [{"id": "00012E46", "type": "NPCX"}]})",
-         "form 00012E46: unknown form type \"NPCX\""},
+         "form 00012E46: unknown form type \"NPCX\" (did you mean \"NPC_\"?)"},
         {R"({"forms": [{"id": "00012E46", "type": 159}]})",
          "form 00012E46: \"type\" must be a record signature like \"NPC_\" or a form type number "
-         "from 0 to 158"},
+         "from 0 to 158, not 159"},
         {R"({"forms": [{"id": "00012E46", "type": "REFR"}]})",
          "form 00012E46: references and actors belong in \"references\""},
         {R"({"forms": [{"id": "00012E46", "type": "STAT", "name": "Rock"}]})",
@@ -922,25 +947,27 @@ TEST(ScenarioMistakes, EachGivesOneLineAndLeavesTheWorldUnchanged) {
         {R"({"forms": [{"id": "00012E46", "type": "KYWD", "shownName": "Tag"}]})",
          "form 00012E46: KYWD has no full name to hold \"shownName\""},
         {R"({"forms": [{"id": "00012E46", "type": "NPC_", "files": [{"record": "A.esp"}]}]})",
-         "form 00012E46: a record of its own needs \"compileIndex\""},
+         "form 00012E46: entry 1 of \"files\": a record of its own needs \"compileIndex\""},
         {R"({"forms": [{"id": "00012E46", "type": "NPC_",
                         "files": [{"record": "A.esp", "compileIndex": 256}]}]})",
-         "form 00012E46: \"compileIndex\" must be a whole number from 0 to 255"},
+         "form 00012E46: entry 1 of \"files\": \"compileIndex\" must be a whole number from 0 to "
+         "255, not 256"},
         {R"({"forms": [{"id": "00012E46", "type": "NPC_",
                         "files": [{"record": "A.esp", "compileIndex": 1, "lightIndex": -1}]}]})",
-         "form 00012E46: \"lightIndex\" must be a whole number from 0 to 65535"},
+         "form 00012E46: entry 1 of \"files\": \"lightIndex\" must be a whole number from 0 to "
+         "65535, not -1"},
         {R"({"forms": [{"id": "00012E46", "type": "NPC_",
                         "files": [{"record": "A\u0000.esp", "compileIndex": 1}]}]})",
-         "form 00012E46: the file name must not contain a NUL byte"},
+         "form 00012E46: entry 1 of \"files\": the file name must not contain a NUL byte"},
         {R"({"files": ["A.esp"], "forms": [{"id": "00012E46", "type": "NPC_",
                         "files": [{"threadCopy": "A.esp", "light": true}]}]})",
-         "form 00012E46: unknown member \"light\""},
+         "form 00012E46: entry 1 of \"files\": unknown member \"light\""},
         {R"({"forms": [{"id": "00012E46", "type": "NPC_", "name": 7}]})",
-         "form 00012E46: \"name\" must be a string"},
+         "form 00012E46: \"name\" must be a string, not 7"},
         {R"({"forms": [{"id": "00012E46", "type": "NPC_", "nmae": "Piper"}]})",
-         "form 00012E46: unknown member \"nmae\""},
+         "form 00012E46: unknown member \"nmae\" (did you mean \"name\"?)"},
         {R"({"forms": [{"id": "00012E46", "type": "NPC_", "files": ["Missing.esp"]}]})",
-         "form 00012E46: file \"Missing.esp\" is not defined in \"files\""},
+         "form 00012E46: entry 1 of \"files\": file \"Missing.esp\" is not defined in \"files\""},
         {R"({"forms": [{"id": "00012E46", "type": "NPC_"}, {"id": "00012e46", "type": "NPC_"}]})",
          "form 00012E46: the form ID is used twice"},
         {R"({"references": [{"id": "00012E47", "base": "00012E46"}]})",
@@ -977,31 +1004,31 @@ TEST(ScenarioMistakes, EachGivesOneLineAndLeavesTheWorldUnchanged) {
          "form 00012E46: NPC_ has no \"currentLevel\""},
         {R"({"forms": [{"id": "00012E46", "type": "NPC_", "flags": "0x100000000"}]})",
          "form 00012E46: \"flags\" must be a whole number from 0 to 4294967295 or the same in "
-         "hexadecimal, like \"0xFFFFFFFF\""},
+         "hexadecimal, like \"0xFFFFFFFF\", not \"0x100000000\""},
         {R"({"forms": [{"id": "00012E46", "type": "NPC_", "flags": "80000822"}]})",
          "form 00012E46: \"flags\" must be a whole number from 0 to 4294967295 or the same in "
-         "hexadecimal, like \"0xFFFFFFFF\""},
+         "hexadecimal, like \"0xFFFFFFFF\", not \"80000822\""},
         {R"({"forms": [{"id": "00012E46", "type": "NPC_", "flags": -1}]})",
          "form 00012E46: \"flags\" must be a whole number from 0 to 4294967295 or the same in "
-         "hexadecimal, like \"0xFFFFFFFF\""},
+         "hexadecimal, like \"0xFFFFFFFF\", not -1"},
         {R"({"forms": [{"id": "00012E46", "type": "NPC_", "level": 65536}]})",
-         "form 00012E46: \"level\" must be a whole number from 0 to 65535"},
+         "form 00012E46: \"level\" must be a whole number from 0 to 65535, not 65536"},
         {R"({"forms": [{"id": "00012E46", "type": "NPC_", "maxLevel": 1.5}]})",
-         "form 00012E46: \"maxLevel\" must be a whole number from 0 to 65535"},
+         "form 00012E46: \"maxLevel\" must be a whole number from 0 to 65535, not 1.5"},
         {R"({"forms": [{"id": "00012E46", "type": "ECZN", "maxLevel": 256}]})",
-         "form 00012E46: \"maxLevel\" must be a whole number from 0 to 255"},
+         "form 00012E46: \"maxLevel\" must be a whole number from 0 to 255, not 256"},
         {R"({"forms": [{"id": "00012E46", "type": "ECZN", "flags": "0x100"}]})",
          "form 00012E46: \"flags\" must be a whole number from 0 to 255 or the same in "
-         "hexadecimal, like \"0xFF\""},
+         "hexadecimal, like \"0xFF\", not \"0x100\""},
         {R"({"forms": [{"id": "00012E46", "type": "ECZN", "currentLevel": 65536}]})",
-         "form 00012E46: \"currentLevel\" must be a whole number from 0 to 65535"},
+         "form 00012E46: \"currentLevel\" must be a whole number from 0 to 65535, not 65536"},
         {R"({"forms": [{"id": "00012E46", "type": "ECZN", "location": "00012E47"}]})",
          "form 00012E46: location 00012E47 is not defined"},
         {R"({"forms": [{"id": "00012E46", "type": "ECZN", "location": "00012E47"},
                        {"id": "00012E47", "type": "CELL"}]})",
          "form 00012E46: location 00012E47 is CELL, not LCTN"},
         {R"({"forms": [{"id": "00012E46", "type": "CELL", "interior": 1}]})",
-         "form 00012E46: \"interior\" must be true or false"},
+         "form 00012E46: \"interior\" must be true or false, not 1"},
         // Actors' members.
         {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
              "references": [{"id": "00012E47", "base": "00012E46", "race": null}]})",
@@ -1017,14 +1044,15 @@ TEST(ScenarioMistakes, EachGivesOneLineAndLeavesTheWorldUnchanged) {
          "reference 00012E47: race 00013746 is not defined"},
         {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
              "references": [{"id": "00012E47", "base": "00012E46", "level": 65536}]})",
-         "reference 00012E47: \"level\" must be a whole number from 0 to 65535"},
+         "reference 00012E47: \"level\" must be a whole number from 0 to 65535, not 65536"},
         {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
              "references": [{"id": "00012E47", "base": "00012E46", "actorValues": [37.9]}]})",
-         "reference 00012E47: \"actorValues\" must be an object of form IDs and numbers"},
+         "reference 00012E47: \"actorValues\" must be an object of form IDs and numbers, not "
+         "[37.9]"},
         {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
              "references": [{"id": "00012E47", "base": "00012E46", "actorValues": {"2D4": 1}}]})",
          "reference 00012E47: each key of \"actorValues\" must be a form ID of 8 hexadecimal "
-         "digits, like \"00012E46\""},
+         "digits, like \"00012E46\", not \"2D4\""},
         {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "actorValues": {"000002D5": 1}}]})",
@@ -1037,25 +1065,25 @@ TEST(ScenarioMistakes, EachGivesOneLineAndLeavesTheWorldUnchanged) {
              "references": [{"id": "00012E47", "base": "00012E46",
                              "actorValues": {"000002D4": "NaN"}}]})",
          "reference 00012E47: actor value 000002D4 must be a number within the range of a 32-bit "
-         "float"},
+         "float, not \"NaN\""},
         {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
              "references": [{"id": "00012E47", "base": "00012E46",
                              "actorValues": {"000002D4": 1e39}}]})",
          "reference 00012E47: actor value 000002D4 must be a number within the range of a 32-bit "
-         "float"},
+         "float, not 1e+39"},
         // Position, rotation and places.
         {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
              "references": [{"id": "00012E47", "base": "00012E46", "position": [1, 2]}]})",
          "reference 00012E47: \"position\" must be an array of 3 numbers, each within the range "
-         "of a 32-bit float or one of \"NaN\", \"inf\", \"-inf\", \"-0.0\""},
+         "of a 32-bit float or one of \"NaN\", \"inf\", \"-inf\", \"-0.0\", not [1,2]"},
         {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
              "references": [{"id": "00012E47", "base": "00012E46", "position": [1, 2, "nan"]}]})",
          "reference 00012E47: \"position\" must be an array of 3 numbers, each within the range "
-         "of a 32-bit float or one of \"NaN\", \"inf\", \"-inf\", \"-0.0\""},
+         "of a 32-bit float or one of \"NaN\", \"inf\", \"-inf\", \"-0.0\", not [1,2,\"nan\"]"},
         {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
              "references": [{"id": "00012E47", "base": "00012E46", "rotation": [1, 2, -1e39]}]})",
          "reference 00012E47: \"rotation\" must be an array of 3 numbers, each within the range "
-         "of a 32-bit float or one of \"NaN\", \"inf\", \"-inf\", \"-0.0\""},
+         "of a 32-bit float or one of \"NaN\", \"inf\", \"-inf\", \"-0.0\", not [1,2,-1e+39]"},
         {R"({"forms": [{"id": "00012E46", "type": "STAT"}, {"id": "00012E48", "type": "WRLD"}],
              "references": [{"id": "00012E47", "base": "00012E46", "cell": "00012E48"}]})",
          "reference 00012E47: cell 00012E48 is WRLD, not CELL"},
@@ -1071,22 +1099,119 @@ TEST(ScenarioMistakes, EachGivesOneLineAndLeavesTheWorldUnchanged) {
         {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
              "references": [{"id": "00012E47", "base": "00012E46", "cell": 5}]})",
          "reference 00012E47: \"cell\" must be a form ID of 8 hexadecimal digits, like "
-         "\"00012E46\""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.json);
-        sim::HostImage image(sim::Runtime::V1_10_26);
-        sim::World world(image);
-        std::string error;
-        EXPECT_FALSE(sim::LoadScenario(c.json, world, &error));
-        EXPECT_EQ(error, c.error);
-        // Only the forms the game always holds.
-        const std::vector<host::Form*> always = {world.HealthActorValue(),
-                                                 &world.ChargedAmmoKeyword()->form,
-                                                 &world.ConditionArmorKeyword()->form};
-        EXPECT_EQ(world.Forms(), always);
-        EXPECT_EQ(Host(image).Files<host::DataHandler_1_10_26>()->allFiles.item, nullptr);
-    }
+         "\"00012E46\", not 5"},
+    });
+}
+
+// An unknown member or form type names the one most likely meant: within two edits, whatever the
+// letter case, and only when no other is as near.
+TEST(ScenarioMistakes, UnknownNamesSuggestTheOneMeant) {
+    ExpectMistakes({
+        {R"({"forms": [{"id": "00012E46", "type": "WEAP", "weapontype": 9}]})",
+         "form 00012E46: unknown member \"weapontype\" (did you mean \"weaponType\"?)"},
+        {R"({"forms": [{"id": "00012E46", "type": "FACT", "MERCHANTCONTAINER": null}]})",
+         "form 00012E46: unknown member \"MERCHANTCONTAINER\" (did you mean "
+         "\"merchantContainer\"?)"},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
+             "references": [{"id": "00012E47", "base": "00012E46", "actorValue": {}}]})",
+         "reference 00012E47: unknown member \"actorValue\" (did you mean \"actorValues\"?)"},
+        {R"({"Forms": []})", "scenario: unknown member \"Forms\" (did you mean \"forms\"?)"},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT", "Comment": "rock"}]})",
+         "form 00012E46: unknown member \"Comment\" (did you mean \"comment\"?)"},
+        // Two edits away still suggests; three do not.
+        {R"({"forms": [{"id": "00012E46", "type": "WEAP", "weapnTpe": 9}]})",
+         "form 00012E46: unknown member \"weapnTpe\" (did you mean \"weaponType\"?)"},
+        {R"({"forms": [{"id": "00012E46", "type": "WEAP", "weapnTp": 9}]})",
+         "form 00012E46: unknown member \"weapnTp\""},
+        // "minLevel" and "maxLevel" are as near.
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_", "mixLevel": 1}]})",
+         "form 00012E46: unknown member \"mixLevel\""},
+        // Members of an object within a member are those of that object.
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "activeEffects": {"inuse": 1}}]})",
+         "reference 00012E47: unknown member \"inuse\" in \"activeEffects\" (did you mean "
+         "\"inUse\"?)"},
+        {R"({"console": {"canScrollMouse": {"Int": 1}}})",
+         "console: unknown answer \"Int\" for \"canScrollMouse\" (did you mean \"int\"?)"},
+        {R"({"console": {"canScrollMouse": {"float": 1}}})",
+         "console: unknown answer \"float\" for \"canScrollMouse\""},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC"}]})",
+         "form 00012E46: unknown form type \"NPC\" (did you mean \"NPC_\"?)"},
+        {R"({"forms": [{"id": "00012E46", "type": "wEaP"}]})",
+         "form 00012E46: unknown form type \"wEaP\" (did you mean \"WEAP\"?)"},
+        // "STAT" and "STAG" are as near.
+        {R"({"forms": [{"id": "00012E46", "type": "STA"}]})",
+         "form 00012E46: unknown form type \"STA\""},
+    });
+}
+
+// A wrong value names its place down to the entry of each list, counted from 1 as people count,
+// and the value as the scenario gave it; a long value is cut, never within a character.
+TEST(ScenarioMistakes, WrongValuesNameTheirEntryAndTheValueGiven) {
+    ExpectMistakes({
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}, {"id": "00012E47", "type": "STAT"},
+                       5]})",
+         "entry 3 of \"forms\" must be an object, not 5"},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
+             "references": [{"id": "00012E47", "base": "00012E46"}, {"base": "00012E46"}]})",
+         "entry 2 of \"references\": \"id\" is missing"},
+        {R"({"files": ["A.esp", "B.esp", true]})",
+         "entry 3 of \"files\" must be a file name or an object with \"name\" or \"emptySlot\", "
+         "not true"},
+        {R"({"files": ["A.esp"],
+             "forms": [{"id": "00012E46", "type": "STAT",
+                        "files": ["A.esp", {"record": "B.esp", "compileIndex": 300}]}]})",
+         "form 00012E46: entry 2 of \"files\": \"compileIndex\" must be a whole number from 0 to "
+         "255, not 300"},
+        {R"({"forms": [{"id": "00012E46", "type": "WEAP",
+                        "damage": [{"kind": 1, "amount": 1}, {"kind": -2, "amount": 1}]}]})",
+         "form 00012E46: entry 2 of \"damage\": \"kind\" must be a whole number from 0 to "
+         "4294967295, not -2"},
+        {R"({"forms": [{"id": "00012E46", "type": "ARMO",
+                        "keywords": ["0010B5C2", "0010B5C3", "2D4"]}]})",
+         "form 00012E46: entry 3 of \"keywords\" must be a form ID of 8 hexadecimal digits, like "
+         "\"00012E46\", not \"2D4\""},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "storedActorValues": [{"id": "000002C2", "value": 5},
+                                                   {"id": "000002C3", "value": "five"}]}]})",
+         "reference 00012E47: entry 2 of \"storedActorValues\": \"value\" must be a 32-bit float: "
+         "a number within its range or one of \"NaN\", \"inf\", \"-inf\", \"-0.0\", not "
+         "\"five\""},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "activeEffects": {"effects": [null, {}, {"magnitude": 1e39}]}}]})",
+         "reference 00012E47: entry 3 of \"effects\": \"magnitude\" must be a 32-bit float: a "
+         "number within its range or one of \"NaN\", \"inf\", \"-inf\", \"-0.0\", not 1e+39"},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "activeEffects": {"inUse": 256}}]})",
+         "reference 00012E47: \"inUse\" must be a whole number from 0 to 255, not 256"},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}, {"id": "00012E48", "type": "ARMO"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "equipment": [{"slot": 0, "item": "00012E48"},
+                                           {"slot": "head", "item": "00012E48"}]}]})",
+         "reference 00012E47: entry 2 of \"equipment\": \"slot\" must be a whole number from 0 to "
+         "43, not \"head\""},
+        {R"({"forms": [{"id": "00012E46", "type": "NPC_"}, {"id": "00012E48", "type": "MISC"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "inventory": [{"item": "00012E48"},
+                                           {"item": "00012E48",
+                                            "stacks": [{}, {}, {"count": 2147483648}]}]}]})",
+         "reference 00012E47: entry 2 of \"inventory\": entry 3 of \"stacks\": \"count\" must be "
+         "a whole number from -2147483648 to 2147483647, not 2147483648"},
+        {R"({"forms": [{"id": "00012E46", "type": "STAT"}],
+             "references": [{"id": "00012E47", "base": "00012E46",
+                             "position": [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
+                                          16, 17]}]})",
+         "reference 00012E47: \"position\" must be an array of 3 numbers, each within the range "
+         "of a 32-bit float or one of \"NaN\", \"inf\", \"-inf\", \"-0.0\", not "
+         "[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,..."},
+        {R"({"references": [{"id": "00012E47", "base": "xéééééééééééééééééééééé"}]})",
+         "reference 00012E47: \"base\" must be a form ID of 8 hexadecimal digits, like "
+         "\"00012E46\", not \"xééééééééééééééééé..."},
+    });
 }
 
 // As many files load as the game loads: 255 regular ones, and 4096 light ones on 1.10.26 (1.9.4
@@ -1103,13 +1228,14 @@ TEST(ScenarioMistakes, FilesBeyondTheGamesLimitsAreNamed) {
     const Case cases[] = {
         {sim::Runtime::V1_10_26, 255, 0, 4096, 3, nullptr},
         {sim::Runtime::V1_10_26, 256, 0, 0, 0,
-         "file #256: the game loads at most 255 regular files"},
+         "entry 256 of \"files\": the game loads at most 255 regular files"},
         {sim::Runtime::V1_10_26, 253, 3, 0, 0,
-         "file #256: the game loads at most 255 regular files"},
+         "entry 256 of \"files\": the game loads at most 255 regular files"},
         {sim::Runtime::V1_10_26, 0, 0, 4097, 0,
-         "file #4097: the game loads at most 4096 light files"},
+         "entry 4097 of \"files\": the game loads at most 4096 light files"},
         {sim::Runtime::V1_9_4, 200, 0, 55, 3, nullptr},
-        {sim::Runtime::V1_9_4, 200, 0, 56, 0, "file #256: runtime 1.9.4 loads at most 255 files"},
+        {sim::Runtime::V1_9_4, 200, 0, 56, 0,
+         "entry 256 of \"files\": runtime 1.9.4 loads at most 255 files"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.regular << " regular, " << c.emptySlots << " empty, "
@@ -1146,12 +1272,46 @@ TEST(ScenarioMistakes, FilesBeyondTheGamesLimitsAreNamed) {
     }
 }
 
-TEST(ScenarioMistakes, UnreadableFileIsNamedInTheError) {
-    sim::HostImage image(sim::Runtime::V1_10_26);
-    sim::World world(image);
-    std::string error;
-    EXPECT_FALSE(sim::LoadScenarioFile("/nonexistent/scenario.json", world, &error));
-    EXPECT_EQ(error, "/nonexistent/scenario.json: cannot be read (No such file or directory)");
+// A path that holds no scenario says what is there, before any of it is read as JSON.
+TEST(ScenarioMistakes, PathWithoutAScenarioSaysWhatIsThere) {
+    namespace fs = std::filesystem;
+    const fs::path folder =
+        fs::temp_directory_path() / ("zephyrlens_scenario_paths_" + std::to_string(::getpid()));
+    fs::create_directories(folder / "scenarios");
+    std::ofstream(folder / "empty.json", std::ios::binary).flush();
+    std::ofstream(folder / "plain.json", std::ios::binary) << "{}";
+    // A socket cannot be opened as a file, not even by an administrator.
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = (folder / "socket.json").string();
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+
+    const struct {
+        fs::path path;
+        const char* error;  // after the path; null: the scenario loads
+    } cases[] = {
+        {folder / "plain.json", nullptr},
+        {folder / "absent.json", ": there is no such file"},
+        {folder / "absent" / "scenario.json", ": there is no such file"},
+        {folder / "plain.json" / "scenario.json", ": there is no such file"},
+        {folder / "scenarios", ": is a folder, not a scenario file: give the path of a .json file"},
+        {folder / "socket.json", ": the file cannot be read (No such device or address)"},
+        {folder / "empty.json", ": the file is empty; a scenario is a JSON object, at least {}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        sim::HostImage image(sim::Runtime::V1_10_26);
+        sim::World world(image);
+        std::string error;
+        EXPECT_EQ(sim::LoadScenarioFile(c.path.string(), world, &error), c.error == nullptr);
+        EXPECT_EQ(error, c.error != nullptr ? c.path.string() + c.error : "");
+    }
+    ::close(listener);
+    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <limits>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <system_error>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -169,7 +171,7 @@ public:
 
     Scenario Read(const Json& root) {
         if (!root.is_object()) {
-            throw Mistake{"the scenario must be a JSON object"};
+            throw Mistake{"the scenario must be a JSON object, not " + Given(root)};
         }
         CheckMembers(root,
                      {"description", "files", "fileList", "forms", "references", "selected",
@@ -181,14 +183,14 @@ public:
         Scenario scenario;
         const Json& files = ArrayMember(root, "files", "scenario");
         for (std::size_t index = 0; index < files.size(); ++index) {
-            scenario.files.push_back(ReadFile(files[index], index));
+            scenario.files.push_back(ReadFile(files[index], EntryName(index, "files")));
         }
         if (const Json* fileList = Member(root, "fileList")) {
             scenario.fileList = ReadFileList(*fileList);
         }
         const Json& forms = ArrayMember(root, "forms", "scenario");
         for (std::size_t index = 0; index < forms.size(); ++index) {
-            scenario.forms.push_back(ReadForm(forms[index], index));
+            scenario.forms.push_back(ReadForm(forms[index], EntryName(index, "forms")));
         }
         for (const FormEntry& form : scenario.forms) {
             if (form.actorValue) {
@@ -203,7 +205,8 @@ public:
         }
         const Json& references = ArrayMember(root, "references", "scenario");
         for (std::size_t index = 0; index < references.size(); ++index) {
-            scenario.references.push_back(ReadReference(references[index], index));
+            scenario.references.push_back(
+                ReadReference(references[index], EntryName(index, "references")));
         }
         if (const Json* selected = Member(root, "selected"); selected && !selected->is_null()) {
             scenario.selected = FormIdValue(*selected, "scenario", "selected");
@@ -233,7 +236,7 @@ private:
     static ScenarioConsole ReadConsole(const Json& value) {
         const std::string context = "console";
         if (!value.is_object()) {
-            Fail(context, "must be an object");
+            Fail(context, "must be an object, not " + Given(value));
         }
         CheckMembers(value, {"canScrollMouse"}, context);
         ScenarioConsole console;
@@ -258,7 +261,8 @@ private:
         if (!value.is_object() || value.size() != 1) {
             Fail(context,
                  "\"canScrollMouse\" must be true, false, \"untouched\" or one of "
-                 "{\"int\": N}, {\"uint\": N}, {\"number\": X}, {\"string\": text}");
+                 "{\"int\": N}, {\"uint\": N}, {\"number\": X}, {\"string\": text}, not " +
+                     Given(value));
         }
         const auto only = value.begin();
         const std::string kind = only.key();
@@ -279,9 +283,12 @@ private:
             answer.kind = Kind::String;
             answer.text = StringValue(given, context, "string");
         } else if (kind == "int") {
-            Fail(context, "\"int\" must be a whole number within the range of a 32-bit integer");
+            Fail(context,
+                 "\"int\" must be a whole number within the range of a 32-bit integer, not " +
+                     Given(given));
         } else {
-            Fail(context, "unknown answer " + Quoted(kind) + " for \"canScrollMouse\"");
+            Fail(context, "unknown answer " + Quoted(kind) + " for \"canScrollMouse\"" +
+                              DidYouMean(kind, {"int", "uint", "number", "string"}));
         }
         return answer;
     }
@@ -299,8 +306,8 @@ private:
             }
         }
         Fail(context,
-             "\"number\" must be a number or one of \"NaN\", \"inf\", \"-inf\", "
-             "\"-0.0\"");
+             "\"number\" must be a number or one of \"NaN\", \"inf\", \"-inf\", \"-0.0\", not " +
+                 Given(value));
     }
 
     static void CheckFileName(const std::string& name, const std::string& context) {
@@ -308,7 +315,8 @@ private:
             Fail(context, "the file name must not contain a NUL byte");
         }
         if (!IsValidFileName(name)) {
-            Fail(context, "the file name must have 1 to 259 characters");
+            Fail(context,
+                 "the file name must have 1 to 259 characters, not " + std::to_string(name.size()));
         }
     }
 
@@ -316,8 +324,7 @@ private:
         return fileNames_.contains(name) || world_.FindFile(name) != nullptr;
     }
 
-    FileEntry ReadFile(const Json& value, std::size_t index) {
-        const std::string context = "file #" + std::to_string(index + 1);
+    FileEntry ReadFile(const Json& value, const std::string& context) {
         FileEntry file;
         if (value.is_string()) {
             file.name = value.get<std::string>();
@@ -342,7 +349,9 @@ private:
                 file.name = name != nullptr ? StringValue(*name, context, "name") : "";
             }
         } else {
-            Fail(context, "must be a file name or an object with \"name\" or \"emptySlot\"");
+            Fail("", context +
+                         " must be a file name or an object with \"name\" or \"emptySlot\", not " +
+                         Given(value));
         }
         if (!file.emptySlot) {
             CheckFileName(file.name, context);
@@ -375,19 +384,20 @@ private:
 
     // Every file once, in the list's order; null for a node without a record.
     std::vector<std::optional<std::string>> ReadFileList(const Json& value) {
-        const std::string context = "fileList";
         if (!value.is_array()) {
-            Fail(context, "must be an array");
+            Fail("scenario", "\"fileList\" must be an array, not " + Given(value));
         }
         std::vector<std::optional<std::string>> order;
         std::set<std::string, FileNameOrder> listed;
-        for (const Json& entry : value) {
+        for (std::size_t index = 0; index < value.size(); ++index) {
+            const Json& entry = value[index];
+            const std::string context = EntryName(index, "fileList");
             if (entry.is_null()) {
                 order.emplace_back();
                 continue;
             }
             if (!entry.is_string()) {
-                Fail(context, "each entry must be a file name or null");
+                Fail("", context + " must be a file name or null, not " + Given(entry));
             }
             const std::string name = entry.get<std::string>();
             if (!IsDefinedFile(name)) {
@@ -406,7 +416,7 @@ private:
         }
         for (const std::string& name : all) {
             if (!listed.contains(name)) {
-                Fail(context, "file " + Quoted(name) + " is missing");
+                Fail("fileList", "file " + Quoted(name) + " is missing");
             }
         }
         return order;
@@ -414,16 +424,17 @@ private:
 
     std::vector<FileUse> ReadFileUses(const Json& value, const std::string& context) {
         if (!value.is_array()) {
-            Fail(context, "\"files\" must be an array");
+            Fail(context, "\"files\" must be an array, not " + Given(value));
         }
         std::vector<FileUse> uses;
-        for (const Json& entry : value) {
-            uses.push_back(ReadFileUse(entry, context));
+        for (std::size_t index = 0; index < value.size(); ++index) {
+            uses.push_back(ReadFileUse(value[index], context, EntryName(index, "files")));
         }
         return uses;
     }
 
-    FileUse ReadFileUse(const Json& entry, const std::string& context) {
+    FileUse ReadFileUse(const Json& entry, const std::string& owner, const std::string& place) {
+        const std::string context = Within(owner, place);
         FileUse use;
         if (entry.is_string()) {
             use.name = entry.get<std::string>();
@@ -448,9 +459,10 @@ private:
             }
             return use;
         } else {
-            Fail(context,
-                 "each of \"files\" must be a file name, {\"threadCopy\": name} or "
-                 "{\"record\": name, \"compileIndex\": number}");
+            Fail(owner, place +
+                            " must be a file name, {\"threadCopy\": name} or "
+                            "{\"record\": name, \"compileIndex\": number}, not " +
+                            Given(entry));
         }
         if (!IsDefinedFile(use.name)) {
             Fail(context, "file " + Quoted(use.name) + " is not defined in \"files\"");
@@ -530,10 +542,9 @@ private:
         }
     }
 
-    FormEntry ReadForm(const Json& value, std::size_t index) {
-        std::string context = "form #" + std::to_string(index + 1);
+    FormEntry ReadForm(const Json& value, std::string context) {
         if (!value.is_object()) {
-            Fail(context, "must be an object");
+            Fail("", context + " must be an object, not " + Given(value));
         }
         FormEntry form;
         form.id = ReadId(value, &context, "form", true);
@@ -668,31 +679,37 @@ private:
             return;
         }
         if (!list->is_object()) {
-            Fail(context, "\"activeEffects\" must be {\"inUse\": n, \"effects\": [...]}");
+            Fail(context, "\"activeEffects\" must be {\"inUse\": n, \"effects\": [...]}, not " +
+                              Given(*list));
         }
-        CheckMembers(*list, {"inUse", "effects"}, context);
+        CheckMembers(*list, {"inUse", "effects"}, context, "activeEffects");
         ActiveEffectsEntry entry;
         if (const Json* inUse = Member(*list, "inUse")) {
             entry.inUse = static_cast<std::uint8_t>(IntegerValue(*inUse, context, "inUse", 0xFF));
         }
         const Json* effects = Member(*list, "effects");
         if (effects != nullptr && !effects->is_array()) {
-            Fail(context, "\"effects\" of \"activeEffects\" must be an array");
+            Fail(context,
+                 "\"effects\" of \"activeEffects\" must be an array, not " + Given(*effects));
         }
-        for (const Json& effect : effects != nullptr ? *effects : Json::array()) {
-            if (effect.is_null()) {
+        const Json& listed = effects != nullptr ? *effects : Json::array();
+        for (std::size_t index = 0; index < listed.size(); ++index) {
+            if (listed[index].is_null()) {
                 entry.effects.emplace_back();
                 continue;
             }
-            entry.effects.emplace_back(ReadActiveEffect(effect, context));
+            entry.effects.emplace_back(
+                ReadActiveEffect(listed[index], context, EntryName(index, "effects")));
         }
         reference->activeEffects = entry;
     }
 
-    ActiveEffectEntry ReadActiveEffect(const Json& value, const std::string& context) const {
+    ActiveEffectEntry ReadActiveEffect(const Json& value, const std::string& owner,
+                                       const std::string& place) const {
         if (!value.is_object()) {
-            Fail(context, "each active effect must be null or an object");
+            Fail(owner, place + " must be null or an object, not " + Given(value));
         }
+        const std::string context = Within(owner, place);
         CheckMembers(
             value,
             {"effect", "noEffectItem", "source", "elapsed", "duration", "magnitude", "flags"},
@@ -722,11 +739,7 @@ private:
              {std::pair{"elapsed", &effect.elapsed}, std::pair{"duration", &effect.duration},
               std::pair{"magnitude", &effect.magnitude}}) {
             if (const Json* number = Member(value, member)) {
-                bool ok = false;
-                *field = FloatValue(*number, &ok);
-                if (!ok) {
-                    Fail(context, Quoted(member) + " must be a 32-bit float");
-                }
+                *field = Float32Value(*number, context, member);
             }
         }
         if (const Json* flags = Member(value, "flags")) {
@@ -745,28 +758,25 @@ private:
         }
         if (!pairs->is_array()) {
             Fail(context,
-                 "\"storedActorValues\" must be an array of {\"id\": ..., \"value\": ...}");
+                 "\"storedActorValues\" must be an array of {\"id\": ..., \"value\": ...}, not " +
+                     Given(*pairs));
         }
-        for (const Json& pair : *pairs) {
+        for (std::size_t index = 0; index < pairs->size(); ++index) {
+            const Json& pair = (*pairs)[index];
+            const std::string place = EntryName(index, "storedActorValues");
             if (!pair.is_object()) {
-                Fail(context,
-                     "each of \"storedActorValues\" must be {\"id\": ..., \"value\": ...}");
+                Fail(context, place + " must be {\"id\": ..., \"value\": ...}, not " + Given(pair));
             }
-            CheckMembers(pair, {"id", "value"}, context);
+            const std::string pairContext = Within(context, place);
+            CheckMembers(pair, {"id", "value"}, pairContext);
             const Json* id = Member(pair, "id");
             const Json* number = Member(pair, "value");
             if (id == nullptr || number == nullptr) {
-                Fail(context, "each of \"storedActorValues\" needs \"id\" and \"value\"");
+                Fail(context, place + " needs \"id\" and \"value\"");
             }
-            const std::uint32_t formId = FormIdValue(*id, context, "id");
-            bool ok = false;
-            const float stored = FloatValue(*number, &ok);
-            if (!ok) {
-                Fail(context, "stored actor value " + Hex8(formId) +
-                                  " must be a 32-bit float: a number or one of \"NaN\", "
-                                  "\"inf\", \"-inf\", \"-0.0\"");
-            }
-            reference->storedActorValues.emplace_back(formId, stored);
+            const std::uint32_t formId = FormIdValue(*id, pairContext, "id");
+            reference->storedActorValues.emplace_back(formId,
+                                                      Float32Value(*number, pairContext, "value"));
         }
     }
 
@@ -787,37 +797,42 @@ private:
     // [{"faction": form ID or null, "rank": -128 to 127}, ...]
     static std::vector<FactionPair> ReadFactionPairs(const Json& value, const std::string& context,
                                                      const char* member) {
-        const std::string shape = "each of " + Quoted(member) +
-                                  " must be {\"faction\": form ID or null, \"rank\": -128 to 127}";
         if (!value.is_array()) {
-            Fail(context, Quoted(member) + " must be an array");
+            Fail(context, Quoted(member) + " must be an array, not " + Given(value));
         }
         std::vector<FactionPair> pairs;
-        for (const Json& pair : value) {
+        for (std::size_t index = 0; index < value.size(); ++index) {
+            const Json& pair = value[index];
+            const std::string place = EntryName(index, member);
             if (!pair.is_object()) {
-                Fail(context, shape);
+                Fail(context, place +
+                                  " must be {\"faction\": form ID or null, \"rank\": -128 to 127}, "
+                                  "not " +
+                                  Given(pair));
             }
-            CheckMembers(pair, {"faction", "rank"}, context);
+            const std::string pairContext = Within(context, place);
+            CheckMembers(pair, {"faction", "rank"}, pairContext);
             const Json* faction = Member(pair, "faction");
             const Json* rank = Member(pair, "rank");
-            if (faction == nullptr || rank == nullptr || !rank->is_number_integer() ||
-                rank->get<std::int64_t>() < INT8_MIN || rank->get<std::int64_t>() > INT8_MAX) {
-                Fail(context, shape);
+            if (faction == nullptr || rank == nullptr) {
+                Fail(context, place + " needs \"faction\" and \"rank\"");
             }
             std::optional<std::uint32_t> factionId;
             if (!faction->is_null()) {
-                factionId = FormIdValue(*faction, context, "faction");
+                factionId = FormIdValue(*faction, pairContext, "faction");
             }
-            pairs.emplace_back(factionId, static_cast<std::int8_t>(rank->get<std::int64_t>()));
+            pairs.emplace_back(factionId, static_cast<std::int8_t>(IntegerValue(
+                                              *rank, pairContext, "rank", INT8_MIN, INT8_MAX)));
         }
         return pairs;
     }
 
-    void CheckFactionPairs(const std::vector<FactionPair>& pairs,
-                           const std::string& context) const {
-        for (const auto& [faction, rank] : pairs) {
-            if (faction) {
-                KindOfMember(*faction, context, "faction", form_type::kFaction);
+    void CheckFactionPairs(const std::vector<FactionPair>& pairs, const std::string& context,
+                           const char* member) const {
+        for (std::size_t index = 0; index < pairs.size(); ++index) {
+            if (const std::optional<std::uint32_t>& faction = pairs[index].first) {
+                KindOfMember(*faction, Within(context, EntryName(index, member)), "faction",
+                             form_type::kFaction);
             }
         }
     }
@@ -825,7 +840,7 @@ private:
     void CheckFactionMembers(const Scenario& scenario) const {
         for (const FormEntry& form : scenario.forms) {
             const std::string context = "form " + Hex8(form.id);
-            CheckFactionPairs(form.factions, context);
+            CheckFactionPairs(form.factions, context, "factions");
             if (!form.merchantContainer) {
                 continue;
             }
@@ -836,7 +851,8 @@ private:
             }
         }
         for (const ReferenceEntry& reference : scenario.references) {
-            CheckFactionPairs(reference.factionChanges, "reference " + Hex8(reference.id));
+            CheckFactionPairs(reference.factionChanges, "reference " + Hex8(reference.id),
+                              "factionChanges");
         }
     }
 
@@ -850,29 +866,32 @@ private:
         if (perks == nullptr) {
             return;
         }
-        const char* shape =
-            "each of \"perks\" must be {\"perk\": form ID or null, \"rank\": 0-255}";
         if (!perks->is_array()) {
-            Fail(context, "\"perks\" must be an array");
+            Fail(context, "\"perks\" must be an array, not " + Given(*perks));
         }
         reference->perks.emplace();
-        for (const Json& record : *perks) {
+        for (std::size_t index = 0; index < perks->size(); ++index) {
+            const Json& record = (*perks)[index];
+            const std::string place = EntryName(index, "perks");
             if (!record.is_object()) {
-                Fail(context, shape);
+                Fail(context, place +
+                                  " must be {\"perk\": form ID or null, \"rank\": 0-255}, not " +
+                                  Given(record));
             }
-            CheckMembers(record, {"perk", "rank"}, context);
+            const std::string recordContext = Within(context, place);
+            CheckMembers(record, {"perk", "rank"}, recordContext);
             const Json* perk = Member(record, "perk");
             const Json* rank = Member(record, "rank");
             if (perk == nullptr || rank == nullptr) {
-                Fail(context, shape);
+                Fail(context, place + " needs \"perk\" and \"rank\"");
             }
             std::optional<std::uint32_t> perkId;
             if (!perk->is_null()) {
-                perkId = KindOfMember(FormIdValue(*perk, context, "perk"), context, "perk",
-                                      form_type::kPerk);
+                perkId = KindOfMember(FormIdValue(*perk, recordContext, "perk"), recordContext,
+                                      "perk", form_type::kPerk);
             }
-            reference->perks->emplace_back(
-                perkId, static_cast<std::uint8_t>(IntegerValue(*rank, context, "rank", 0xFF)));
+            reference->perks->emplace_back(perkId, static_cast<std::uint8_t>(IntegerValue(
+                                                       *rank, recordContext, "rank", 0xFF)));
         }
     }
 
@@ -906,7 +925,8 @@ private:
             return;
         }
         if (!values->is_object()) {
-            Fail(context, "\"actorValues\" must be an object of form IDs and numbers");
+            Fail(context, "\"actorValues\" must be an object of form IDs and numbers, not " +
+                              Given(*values));
         }
         for (const auto& [key, number] : values->items()) {
             if (key == "comment") {
@@ -918,7 +938,8 @@ private:
             const float current = FloatValue(number, &ok);
             if (!ok || !number.is_number()) {
                 Fail(context, "actor value " + Hex8(formId) +
-                                  " must be a number within the range of a 32-bit float");
+                                  " must be a number within the range of a 32-bit float, not " +
+                                  Given(number));
             }
             reference->actorValues.emplace_back(formId, current);
         }
@@ -935,10 +956,9 @@ private:
         return *kind;
     }
 
-    ReferenceEntry ReadReference(const Json& value, std::size_t index) {
-        std::string context = "reference #" + std::to_string(index + 1);
+    ReferenceEntry ReadReference(const Json& value, std::string context) {
         if (!value.is_object()) {
-            Fail(context, "must be an object");
+            Fail("", context + " must be an object, not " + Given(value));
         }
         ReferenceEntry reference;
         reference.id = ReadId(value, &context, "reference");
@@ -981,7 +1001,7 @@ private:
         if (const Json* type = Member(value, "type")) {
             reference.type = static_cast<host::FormType>(FormTypeValue(*type, context));
             if (reference.type != form_type::kReference && reference.type != form_type::kActor) {
-                Fail(context, "\"type\" must be REFR or ACHR");
+                Fail(context, "\"type\" must be REFR or ACHR, not " + Given(*type));
             }
         }
         if (reference.type == form_type::kActor && baseKind != form_type::kNpc) {
@@ -1321,13 +1341,29 @@ bool LoadScenario(std::string_view json, World& world, std::string* error,
 
 bool LoadScenarioFile(const std::string& path, World& world, std::string* error,
                       ScenarioConsole* console) {
+    // What is at the path, before it is opened: a folder opens on some systems and reads as
+    // nothing, which would pass for a file with no JSON in it.
+    std::error_code statusError;
+    const std::filesystem::file_status status = std::filesystem::status(path, statusError);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        *error = path + ": there is no such file";
+        return false;
+    }
+    if (status.type() == std::filesystem::file_type::directory) {
+        *error = path + ": is a folder, not a scenario file: give the path of a .json file";
+        return false;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        *error = path + ": cannot be read (" + std::strerror(errno) + ")";
+        *error = path + ": the file cannot be read (" + std::strerror(errno) + ")";
         return false;
     }
     std::ostringstream text;
     text << file.rdbuf();
+    if (text.str().empty()) {
+        *error = path + ": the file is empty; a scenario is a JSON object, at least {}";
+        return false;
+    }
     if (!LoadScenario(text.str(), world, error, console)) {
         *error = path + ": " + *error;
         return false;

@@ -43,22 +43,25 @@ std::vector<host::DamageAmount> ReadDamageAmounts(const Json& value, const std::
                                                   const char* member) {
     const std::string shape = "{\"kind\": 0-4294967295, \"amount\": a 32-bit float}";
     if (!value.is_array()) {
-        Fail(context, Quoted(member) + " must be an array of " + shape);
+        Fail(context, Quoted(member) + " must be an array of " + shape + ", not " + Given(value));
     }
     std::vector<host::DamageAmount> amounts;
-    for (const Json& pair : value) {
+    for (std::size_t index = 0; index < value.size(); ++index) {
+        const Json& pair = value[index];
+        const std::string place = EntryName(index, member);
         if (!pair.is_object()) {
-            Fail(context, "each of " + Quoted(member) + " must be " + shape);
+            Fail(context, place + " must be " + shape + ", not " + Given(pair));
         }
-        CheckMembers(pair, {"kind", "amount"}, context);
+        const std::string pairContext = Within(context, place);
+        CheckMembers(pair, {"kind", "amount"}, pairContext);
         const Json* kind = Member(pair, "kind");
         const Json* amount = Member(pair, "amount");
         if (kind == nullptr || amount == nullptr) {
-            Fail(context, "each of " + Quoted(member) + " needs \"kind\" and \"amount\"");
+            Fail(context, place + " needs \"kind\" and \"amount\"");
         }
         amounts.push_back(
-            {static_cast<std::uint32_t>(IntegerValue(*kind, context, "kind", 0xFFFFFFFF)),
-             Float32Value(*amount, context, "amount")});
+            {static_cast<std::uint32_t>(IntegerValue(*kind, pairContext, "kind", 0xFFFFFFFF)),
+             Float32Value(*amount, pairContext, "amount")});
     }
     return amounts;
 }
@@ -92,27 +95,29 @@ EquipmentEntry ReadEquipment(const Json& value, const KindLookup& kindOf,
     const std::string shape =
         "{\"slot\": 0-" + std::to_string(host::kEquipmentSlotCount - 1) + ", \"item\": form ID}";
     if (!value.is_array()) {
-        Fail(context, Quoted(member) + " must be an array of " + shape);
+        Fail(context, Quoted(member) + " must be an array of " + shape + ", not " + Given(value));
     }
     EquipmentEntry equipment;
     std::set<std::size_t> slots;
-    for (const Json& placed : value) {
+    for (std::size_t index = 0; index < value.size(); ++index) {
+        const Json& placed = value[index];
+        const std::string place = EntryName(index, member);
         if (!placed.is_object()) {
-            Fail(context, "each of " + Quoted(member) + " must be " + shape);
+            Fail(context, place + " must be " + shape + ", not " + Given(placed));
         }
-        CheckMembers(placed, {"slot", "item"}, context);
+        const std::string placedContext = Within(context, place);
+        CheckMembers(placed, {"slot", "item"}, placedContext);
         const Json* slot = Member(placed, "slot");
         const Json* item = Member(placed, "item");
         if (slot == nullptr || item == nullptr) {
-            Fail(context, "each of " + Quoted(member) + " needs \"slot\" and \"item\"");
+            Fail(context, place + " needs \"slot\" and \"item\"");
         }
-        const auto index = static_cast<std::size_t>(
-            IntegerValue(*slot, context, "slot", host::kEquipmentSlotCount - 1));
-        if (!slots.insert(index).second) {
-            Fail(context,
-                 "slot " + std::to_string(index) + " of " + Quoted(member) + " is given twice");
+        const auto slotIndex = static_cast<std::size_t>(
+            IntegerValue(*slot, placedContext, "slot", host::kEquipmentSlotCount - 1));
+        if (!slots.insert(slotIndex).second) {
+            Fail(placedContext, "slot " + std::to_string(slotIndex) + " is given twice");
         }
-        equipment.emplace_back(index, ItemMember(*item, kindOf, context, "item"));
+        equipment.emplace_back(slotIndex, ItemMember(*item, kindOf, placedContext, "item"));
     }
     return equipment;
 }
@@ -124,11 +129,11 @@ InstanceEntry ReadInstance(const Json& value, std::optional<FormType> itemKind,
         Fail(context, "an entry without an item has no \"instance\"");
     }
     if (!value.is_object()) {
-        Fail(context, "\"instance\" must be an object");
+        Fail(context, "\"instance\" must be an object, not " + Given(value));
     }
     CheckMembers(
         value, {"weaponType", "ammo", "weight", "rangedSpeed", "range", "accuracy", "maxCondition"},
-        context);
+        context, "instance");
     if (*itemKind != form_type::kWeapon) {
         for (const char* member : {"weaponType", "ammo", "rangedSpeed", "range", "accuracy"}) {
             if (Member(value, member) != nullptr) {
@@ -176,9 +181,10 @@ void RequireStackOf(FormType kind, std::optional<FormType> itemKind, const char*
 StackExtraEntry ReadStackExtra(const Json& value, std::optional<FormType> itemKind,
                                const KindLookup& kindOf, const std::string& context) {
     if (!value.is_object()) {
-        Fail(context, "\"extraData\" must be null or an object");
+        Fail(context, "\"extraData\" must be null or an object, not " + Given(value));
     }
-    CheckMembers(value, {"displayText", "charge", "condition", "value", "instance"}, context);
+    CheckMembers(value, {"displayText", "charge", "condition", "value", "instance"}, context,
+                 "extraData");
     StackExtraEntry extra;
     if (const Json* text = Member(value, "displayText")) {
         extra.displayText = StringValue(*text, context, "displayText");
@@ -197,10 +203,11 @@ StackExtraEntry ReadStackExtra(const Json& value, std::optional<FormType> itemKi
 }
 
 StackEntry ReadStack(const Json& value, std::optional<FormType> itemKind, const KindLookup& kindOf,
-                     const std::string& context) {
+                     const std::string& owner, const std::string& place) {
     if (!value.is_object()) {
-        Fail(context, "each stack must be an object");
+        Fail(owner, place + " must be an object, not " + Given(value));
     }
+    const std::string context = Within(owner, place);
     CheckMembers(value, {"count", "equipped", "flags", "damage", "resistances", "extraData"},
                  context);
     StackEntry stack;
@@ -220,7 +227,8 @@ StackEntry ReadStack(const Json& value, std::optional<FormType> itemKind, const 
                    equipped->get<std::int64_t>() <= stack_flags::kEquippedMask) {
             stack.flags |= static_cast<std::uint16_t>(equipped->get<std::int64_t>());
         } else {
-            Fail(context, "\"equipped\" must be true, false or a whole number from 0 to 7");
+            Fail(context, "\"equipped\" must be true, false or a whole number from 0 to 7, not " +
+                              Given(*equipped));
         }
     }
     if (const Json* damage = Member(value, "damage")) {
@@ -242,26 +250,32 @@ std::vector<InventoryEntry> ReadInventory(const Json& value, const KindLookup& k
                                           const std::string& context) {
     const char* shape = "{\"item\": form ID or null, \"stacks\": [...]}";
     if (!value.is_array()) {
-        Fail(context, std::string("\"inventory\" must be an array of ") + shape);
+        Fail(context,
+             std::string("\"inventory\" must be an array of ") + shape + ", not " + Given(value));
     }
     std::vector<InventoryEntry> inventory;
-    for (const Json& listed : value) {
+    for (std::size_t index = 0; index < value.size(); ++index) {
+        const Json& listed = value[index];
+        const std::string place = EntryName(index, "inventory");
         if (!listed.is_object()) {
-            Fail(context, std::string("each of \"inventory\" must be ") + shape);
+            Fail(context, place + " must be " + shape + ", not " + Given(listed));
         }
-        CheckMembers(listed, {"item", "stacks"}, context);
+        const std::string entryContext = Within(context, place);
+        CheckMembers(listed, {"item", "stacks"}, entryContext);
         const Json* item = Member(listed, "item");
         if (item == nullptr) {
-            Fail(context, "each of \"inventory\" needs \"item\" (null for an entry without one)");
+            Fail(context, place + " needs \"item\" (null for an entry without one)");
         }
         InventoryEntry entry;
         std::optional<FormType> itemKind;
         if (!item->is_null()) {
-            entry.item = ItemMember(*item, kindOf, context, "item");
+            entry.item = ItemMember(*item, kindOf, entryContext, "item");
             itemKind = kindOf(*entry.item);
         }
-        for (const Json& stack : ArrayMember(listed, "stacks", context)) {
-            entry.stacks.push_back(ReadStack(stack, itemKind, kindOf, context));
+        const Json& stacks = ArrayMember(listed, "stacks", entryContext);
+        for (std::size_t stack = 0; stack < stacks.size(); ++stack) {
+            entry.stacks.push_back(ReadStack(stacks[stack], itemKind, kindOf, entryContext,
+                                             EntryName(stack, "stacks")));
         }
         inventory.push_back(std::move(entry));
     }
@@ -278,9 +292,9 @@ std::optional<InventoryLockEntry> ReadInventoryLock(const Json& value, const std
         Fail(context,
              "\"inventoryLock\" must be \"free\" or {\"heldFor\": \"reading\" or "
              "\"writing\", \"milliseconds\": 0-" +
-                 most + "}");
+                 most + "}, not " + Given(value));
     }
-    CheckMembers(value, {"heldFor", "milliseconds"}, context);
+    CheckMembers(value, {"heldFor", "milliseconds"}, context, "inventoryLock");
     const Json* heldFor = Member(value, "heldFor");
     const Json* milliseconds = Member(value, "milliseconds");
     if (heldFor == nullptr || milliseconds == nullptr) {
@@ -292,7 +306,8 @@ std::optional<InventoryLockEntry> ReadInventoryLock(const Json& value, const std
     } else if (*heldFor == "writing") {
         lock.hold = LockHold::Writing;
     } else {
-        Fail(context, "\"heldFor\" of \"inventoryLock\" must be \"reading\" or \"writing\"");
+        Fail(context, "\"heldFor\" of \"inventoryLock\" must be \"reading\" or \"writing\", not " +
+                          Given(*heldFor));
     }
     lock.milliseconds = static_cast<std::uint32_t>(
         IntegerValue(*milliseconds, context, "milliseconds", World::kMostHoldMilliseconds));
@@ -391,7 +406,8 @@ World::CameraView ReadCamera(const Json* value) {
     if (value->is_null()) {
         return World::CameraView::None;
     }
-    Fail("scenario", "\"camera\" must be \"firstPerson\", \"thirdPerson\" or null");
+    Fail("scenario",
+         "\"camera\" must be \"firstPerson\", \"thirdPerson\" or null, not " + Given(*value));
 }
 
 ItemFormEntry ReadItemForm(const Json& value, FormType type, const std::string& context) {
@@ -427,12 +443,11 @@ ItemFormEntry ReadItemForm(const Json& value, FormType type, const std::string& 
     }
     if (const Json* keywords = Member(value, "keywords")) {
         if (!keywords->is_array()) {
-            Fail(context, "\"keywords\" must be an array of form IDs");
+            Fail(context, "\"keywords\" must be an array of form IDs, not " + Given(*keywords));
         }
-        for (const Json& keyword : *keywords) {
+        for (std::size_t index = 0; index < keywords->size(); ++index) {
             item.keywords.push_back(
-                FormIdText(keyword.is_string() ? keyword.get<std::string>() : "", context,
-                           "each of \"keywords\""));
+                FormIdAt((*keywords)[index], context, EntryName(index, "keywords")));
         }
     }
     if (const Json* itemValue = Member(value, "value")) {
@@ -447,8 +462,10 @@ void CheckItemForm(const ItemFormEntry& entry, const KindLookup& kindOf,
     if (entry.ammo) {
         RequireKind(*entry.ammo, kindOf(*entry.ammo), context, "ammo", form_type::kAmmunition);
     }
-    for (const std::uint32_t keyword : entry.keywords) {
-        RequireKind(keyword, kindOf(keyword), context, "keyword", form_type::kKeyword);
+    for (std::size_t index = 0; index < entry.keywords.size(); ++index) {
+        const std::uint32_t keyword = entry.keywords[index];
+        RequireKind(keyword, kindOf(keyword), Within(context, EntryName(index, "keywords")),
+                    "keyword", form_type::kKeyword);
     }
 }
 

@@ -1,16 +1,63 @@
 #include "world/scenario_reading.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 
+#include "nearest_name.h"
 #include "world/world_form_kinds.h"
 
 namespace sim::scenario_reading {
 
 [[noreturn]] void Fail(const std::string& context, const std::string& problem) {
-    throw Mistake{context + ": " + problem};
+    throw Mistake{context.empty() ? problem : context + ": " + problem};
+}
+
+std::string EntryName(std::size_t index, std::string_view list) {
+    return "entry " + std::to_string(index + 1) + " of " + Quoted(list);
+}
+
+std::string Within(const std::string& context, const std::string& place) {
+    return context.empty() ? place : context + ": " + place;
+}
+
+std::string Given(const Json& value) {
+    // Enough to recognise the value by; a cut never splits a UTF-8 sequence.
+    constexpr std::size_t kMostShown = 40;
+    std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (text.size() <= kMostShown) {
+        return text;
+    }
+    std::size_t cut = kMostShown - 3;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return text.substr(0, cut) + "...";
+}
+
+namespace {
+
+std::string LowerCase(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return lower;
+}
+
+}  // namespace
+
+std::string DidYouMean(std::string_view written, const std::vector<std::string_view>& known) {
+    std::vector<std::string> folded;
+    for (std::string_view name : known) {
+        folded.push_back(LowerCase(name));
+    }
+    const std::optional<std::size_t> nearest = NearestName(LowerCase(written), folded);
+    return nearest ? " (did you mean " + Quoted(known[*nearest]) + "?)" : "";
 }
 
 std::string Quoted(std::string_view text) {
@@ -25,14 +72,14 @@ std::string Hex8(std::uint32_t formId) {
 }
 
 void CheckMembers(const Json& object, std::initializer_list<std::string_view> allowed,
-                  const std::string& context) {
+                  const std::string& context, std::string_view inside) {
+    std::vector<std::string_view> known(allowed);
+    known.push_back("comment");
     for (const auto& [key, value] : object.items()) {
-        bool known = key == "comment";
-        for (std::string_view name : allowed) {
-            known = known || key == name;
-        }
-        if (!known) {
-            Fail(context, "unknown member " + Quoted(key));
+        if (std::find(known.begin(), known.end(), key) == known.end()) {
+            Fail(context, "unknown member " + Quoted(key) +
+                              (inside.empty() ? "" : " in " + Quoted(inside)) +
+                              DidYouMean(key, known));
         }
     }
 }
@@ -44,7 +91,7 @@ const Json* Member(const Json& object, const char* name) {
 
 std::string StringValue(const Json& value, const std::string& context, const char* name) {
     if (!value.is_string()) {
-        Fail(context, Quoted(name) + " must be a string");
+        Fail(context, Quoted(name) + " must be a string, not " + Given(value));
     }
     return value.get<std::string>();
 }
@@ -56,23 +103,38 @@ const Json& ArrayMember(const Json& object, const char* name, const std::string&
         return kEmpty;
     }
     if (!value->is_array()) {
-        Fail(context, Quoted(name) + " must be an array");
+        Fail(context, Quoted(name) + " must be an array, not " + Given(*value));
     }
     return *value;
 }
 
 bool BoolValue(const Json& value, const std::string& context, const char* name) {
     if (!value.is_boolean()) {
-        Fail(context, Quoted(name) + " must be true or false");
+        Fail(context, Quoted(name) + " must be true or false, not " + Given(value));
     }
     return value.get<bool>();
 }
 
 std::int64_t IntegerValue(const Json& value, const std::string& context, const char* name,
                           std::int64_t most) {
-    if (!value.is_number_integer() || value.get<std::int64_t>() < 0 ||
-        value.get<std::int64_t>() > most) {
-        Fail(context, Quoted(name) + " must be a whole number from 0 to " + std::to_string(most));
+    return IntegerValue(value, context, name, 0, most);
+}
+
+std::int64_t IntegerValue(const Json& value, const std::string& context, const char* name,
+                          std::int64_t least, std::int64_t most) {
+    // An unsigned JSON number past the signed range would read as a negative one.
+    bool inRange = false;
+    if (value.is_number_unsigned()) {
+        const std::uint64_t number = value.get<std::uint64_t>();
+        inRange = number <= static_cast<std::uint64_t>(most) &&
+                  (least <= 0 || number >= static_cast<std::uint64_t>(least));
+    } else if (value.is_number_integer()) {
+        const std::int64_t number = value.get<std::int64_t>();
+        inRange = number >= least && number <= most;
+    }
+    if (!inRange) {
+        Fail(context, Quoted(name) + " must be a whole number from " + std::to_string(least) +
+                          " to " + std::to_string(most) + ", not " + Given(value));
     }
     return value.get<std::int64_t>();
 }
@@ -83,18 +145,31 @@ bool IsHexDigits(const std::string& text) {
     return !text.empty() && text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
 }
 
+[[noreturn]] void FailFormId(const std::string& context, const std::string& name,
+                             const std::string& given) {
+    Fail(context,
+         name + " must be a form ID of 8 hexadecimal digits, like \"00012E46\", not " + given);
+}
+
 }  // namespace
 
 std::uint32_t FormIdText(const std::string& text, const std::string& context,
                          const std::string& name) {
     if (text.size() != 8 || !IsHexDigits(text)) {
-        Fail(context, name + " must be a form ID of 8 hexadecimal digits, like \"00012E46\"");
+        FailFormId(context, name, Given(text));
     }
     return static_cast<std::uint32_t>(std::stoul(text, nullptr, 16));
 }
 
+std::uint32_t FormIdAt(const Json& value, const std::string& context, const std::string& place) {
+    if (!value.is_string()) {
+        FailFormId(context, place, Given(value));
+    }
+    return FormIdText(value.get<std::string>(), context, place);
+}
+
 std::uint32_t FormIdValue(const Json& value, const std::string& context, const char* name) {
-    return FormIdText(value.is_string() ? value.get<std::string>() : "", context, Quoted(name));
+    return FormIdAt(value, context, Quoted(name));
 }
 
 std::uint32_t FlagsValue(const Json& value, const std::string& context, const char* name,
@@ -115,7 +190,7 @@ std::uint32_t FlagsValue(const Json& value, const std::string& context, const ch
     char example[16];
     std::snprintf(example, sizeof example, "0x%X", most);
     Fail(context, Quoted(name) + " must be a whole number from 0 to " + std::to_string(most) +
-                      " or the same in hexadecimal, like \"" + example + "\"");
+                      " or the same in hexadecimal, like \"" + example + "\", not " + Given(value));
 }
 
 float FloatValue(const Json& value, bool* ok) {
@@ -151,7 +226,8 @@ std::array<float, 3> VectorValue(const Json& value, const std::string& context, 
     if (!ok) {
         Fail(context, Quoted(name) +
                           " must be an array of 3 numbers, each within the range of a 32-bit "
-                          "float or one of \"NaN\", \"inf\", \"-inf\", \"-0.0\"");
+                          "float or one of \"NaN\", \"inf\", \"-inf\", \"-0.0\", not " +
+                          Given(value));
     }
     return vector;
 }
@@ -161,7 +237,12 @@ std::uint8_t FormTypeValue(const Json& value, const std::string& context) {
     if (value.is_string()) {
         const std::string signature = value.get<std::string>();
         if (!ParseFormTypeSignature(signature, &type)) {
-            Fail(context, "unknown form type " + Quoted(signature));
+            std::vector<std::string_view> signatures;
+            for (std::size_t known = 0; known < FormTypeCount(); ++known) {
+                signatures.push_back(FormTypeSignature(static_cast<std::uint8_t>(known)));
+            }
+            Fail(context,
+                 "unknown form type " + Quoted(signature) + DidYouMean(signature, signatures));
         }
         return type;
     }
@@ -170,7 +251,8 @@ std::uint8_t FormTypeValue(const Json& value, const std::string& context) {
         return static_cast<std::uint8_t>(value.get<std::int64_t>());
     }
     Fail(context, "\"type\" must be a record signature like \"NPC_\" or a form type number from " +
-                      std::string("0 to ") + std::to_string(FormTypeCount() - 1));
+                      std::string("0 to ") + std::to_string(FormTypeCount() - 1) + ", not " +
+                      Given(value));
 }
 
 std::string Signature(host::FormType type) {
@@ -178,18 +260,9 @@ std::string Signature(host::FormType type) {
 }
 
 std::int32_t Int32Value(const Json& value, const std::string& context, const char* name) {
-    // An unsigned JSON number past the signed range would read as a negative one.
-    const bool inRange =
-        value.is_number_unsigned()
-            ? value.get<std::uint64_t>() <=
-                  static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
-            : value.is_number_integer() &&
-                  value.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
-                  value.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
-    if (!inRange) {
-        Fail(context, Quoted(name) + " must be a whole number from -2147483648 to 2147483647");
-    }
-    return static_cast<std::int32_t>(value.get<std::int64_t>());
+    return static_cast<std::int32_t>(IntegerValue(value, context, name,
+                                                  std::numeric_limits<std::int32_t>::min(),
+                                                  std::numeric_limits<std::int32_t>::max()));
 }
 
 float Float32Value(const Json& value, const std::string& context, const char* name) {
@@ -198,7 +271,8 @@ float Float32Value(const Json& value, const std::string& context, const char* na
     if (!ok) {
         Fail(context, Quoted(name) +
                           " must be a 32-bit float: a number within its range or one of "
-                          "\"NaN\", \"inf\", \"-inf\", \"-0.0\"");
+                          "\"NaN\", \"inf\", \"-inf\", \"-0.0\", not " +
+                          Given(value));
     }
     return number;
 }

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "labels/translations.h"
+#include "nearest_name.h"
 #include "platform/ini_reader.h"
 #include "platform/wide_profile_value.h"
 #include "translation_check.h"
@@ -20,23 +21,6 @@ namespace {
 constexpr std::size_t kCutContext = 12;
 
 const std::string kTranslationsHeader = std::string("[") + labels::kTranslationSection + "]";
-
-std::size_t EditDistance(std::u16string_view a, std::u16string_view b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) {
-        row[j] = j;
-    }
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
 
 // The characters of UTF-16 text, a surrogate pair one.
 std::size_t CharacterCount(std::u16string_view units) {
@@ -72,7 +56,9 @@ bool LooksLikeTranslations(std::u16string_view name) {
             letters.push_back(c);
         }
     }
-    return EditDistance(letters, platform::IniNameKey(FromAscii(labels::kTranslationSection))) <= 2;
+    return sim::EditDistance(letters,
+                             platform::IniNameKey(FromAscii(labels::kTranslationSection))) <=
+           sim::kMostEditsOfASlip;
 }
 
 // Why the game reads no key of a file without [Translations], told once in place of a finding
@@ -319,25 +305,13 @@ private:
 
     void ReportUnknownKey(std::size_t line, std::u16string_view name) {
         std::string message = "unknown key " + Quoted(Utf8(name)) + ": the game ignores it";
-        const std::u16string nameKey = platform::IniNameKey(name);
-        // The one key within two edits that is nearer than any other, if there is one.
-        const char* closest = nullptr;
-        std::size_t closestDistance = 3;
-        bool tied = false;
+        std::vector<std::u16string> keys;
         for (const labels::TranslationKey& entry : labels::TranslationKeys()) {
-            const std::size_t distance =
-                EditDistance(nameKey, platform::IniNameKey(FromAscii(entry.key)));
-            if (distance < closestDistance) {
-                closest = entry.key;
-                closestDistance = distance;
-                tied = false;
-            } else if (distance == closestDistance) {
-                tied = true;
-            }
+            keys.push_back(platform::IniNameKey(FromAscii(entry.key)));
         }
-        if (tied) {
-            closest = nullptr;
-        }
+        const std::optional<std::size_t> nearest =
+            sim::NearestName(platform::IniNameKey(name), keys);
+        const char* closest = nearest ? labels::TranslationKeys()[*nearest].key : nullptr;
         if (closest != nullptr) {
             message += std::string(" (did you mean ") + closest + "?)";
         } else if (name.front() == '#') {

@@ -38,6 +38,7 @@ HeldGameThread::Work HeldGameThread::HeldAtStep(sim::LockStep step, std::functio
 void HeldGameThread::LetGo() {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
+        inside_ = false;
         letGo_ = true;
     }
     changed_.notify_all();

@@ -31,8 +31,9 @@ public:
                            std::function<void()> giveBack);
 
     bool WasHeld() const { return wasHeld_; }
-    // True from the start of the work until it is over: the game is in what the lock guards,
-    // or on its way in or out.
+    // True from the start of the work until it is let go: the game is in what the lock guards,
+    // or on its way in, or held on its way out. Once let go, the game gives the lock back at once
+    // and another taker may win it before the work has returned, so that is no longer "inside".
     bool Inside() const { return inside_.load(); }
     void LetGo();
 

@@ -531,3 +531,37 @@ TEST_F(ConsolePreviewTest, TranslationsShowAsWrittenInUtf8WithoutAMarkAndInUtf16
         }
     }
 }
+
+// --version gives the preview's version, the main build's, and each build it loads as the plugin
+// itself reports it: the version at the head of its log, packed as the extender packs versions
+// (major, minor, build in bits 4 to 15, sub-build in the low four).
+TEST_F(ConsolePreviewTest, VersionNamesEachBuildAsItsPluginReportsIt) {
+    std::vector<std::string> builds;
+    std::string mainBuild;
+    for (const char* runtime : {"1.10.26", "1.9.4"}) {
+        SCOPED_TRACE(runtime);
+        const PreviewRun run = RunPreview(std::string("--log --runtime ") + runtime);
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::smatch logged;
+        ASSERT_TRUE(
+            std::regex_search(run.out, logged, std::regex("\nLog\n  Zephyrlens: ([0-9A-F]{8})\n")))
+            << run.out;
+        const unsigned long packed = std::stoul(logged[1], nullptr, 16);
+        const std::string plugin =
+            std::to_string(packed >> 24) + "." + std::to_string((packed >> 16) & 0xFF) + "." +
+            std::to_string((packed >> 4) & 0xFFF) + "." + std::to_string(packed & 0xF);
+        builds.push_back("plugin " + plugin + " for game version " + runtime);
+        if (mainBuild.empty()) {
+            mainBuild = plugin;
+        }
+    }
+    const PreviewRun version = RunPreview("--version");
+    EXPECT_EQ(version.status, 0) << version.err;
+    EXPECT_EQ(version.out,
+              "zephyrlens-console " + mainBuild + " (" + builds[0] + ", " + builds[1] + ")\n");
+    EXPECT_EQ(version.err, "");
+
+    const PreviewRun help = RunPreview("--help");
+    EXPECT_EQ(help.status, 0) << help.err;
+    EXPECT_NE(help.out.find("\n  --version "), std::string::npos) << help.out;
+}

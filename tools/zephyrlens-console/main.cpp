@@ -49,6 +49,8 @@ int main(int argc, char** argv) {
                    "each text that is not UTF-8 under \"invalidUtf8\")")
         ->check(CLI::IsMember({"tree", "json"}));
     app.add_flag("--log", withLog, "Also print the plugin's log");
+    app.set_version_flag("--version", ZEPHYRLENS_CONSOLE_VERSION,
+                         "Print the preview's version and the plugin builds it loads, and exit");
     CLI::Option* check =
         app.add_option(
                "--check-translation", checkedTranslation,

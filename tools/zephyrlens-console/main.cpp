@@ -71,9 +71,10 @@ int main(int argc, char** argv) {
                  "text, one per line as KEY=built-in text, in the plugin's key order")
         ->needs(check);
     app.footer(
-        "Exit status: 0 answered, 1 the plugin could not be loaded or refused to start, 2 bad "
-        "arguments, scenario or translation file. With --check-translation: 0 the file is clean "
-        "(notes alone do not count), 1 it has findings, 2 it cannot be read.");
+        "Exit status: 0 answered (and for --help and --version), 1 the plugin could not be loaded "
+        "or refused to start, 2 bad arguments, scenario or translation file. With "
+        "--check-translation: 0 the file is clean (notes and the count of untranslated keys do "
+        "not count), 1 it has findings, 2 it cannot be read.");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

@@ -6,11 +6,6 @@
 
 namespace platform {
 
-bool IsGameCodePage(unsigned codePage) {
-    return std::find(kGameCodePages.begin(), kGameCodePages.end(), codePage) !=
-           kGameCodePages.end();
-}
-
 std::u16string UnitsFromCodePage(std::string_view bytes, unsigned codePage) {
     if (codePage != kWesternCodePage) {
         return SystemUnitsFromCodePage(bytes, codePage);
@@ -21,10 +16,12 @@ std::u16string UnitsFromCodePage(std::string_view bytes, unsigned codePage) {
     return units;
 }
 
-std::string BytesFromUnits(std::u16string_view units, unsigned codePage) {
+std::string BytesFromUnits(std::u16string_view units, unsigned codePage, std::size_t maxBytes) {
     if (codePage != kWesternCodePage) {
-        return SystemBytesFromUnits(units, codePage);
+        return SystemBytesFromUnits(units, codePage, maxBytes);
     }
+    // One byte a unit.
+    units = units.substr(0, std::min(units.size(), maxBytes));
     std::string bytes(units.size(), '\0');
     std::transform(units.begin(), units.end(), bytes.begin(), AnsiFromUnit);
     return bytes;

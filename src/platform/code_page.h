@@ -14,19 +14,20 @@ inline constexpr unsigned kWesternCodePage = 1252;
 // Western, Central European, Cyrillic, Japanese, Traditional Chinese.
 inline constexpr std::array<unsigned, 5> kGameCodePages = {1252, 1250, 1251, 932, 950};
 
-bool IsGameCodePage(unsigned codePage);
-
 // Bytes of the code page as UTF-16. A byte the code page does not define stands for the same
 // code point; in a code page that pairs bytes, a pair it does not define is read as its default
 // character, and a lead byte takes the next byte with it (any but a zero).
 std::u16string UnitsFromCodePage(std::string_view bytes, unsigned codePage);
 
 // UTF-16 in the code page: '?' (or a look-alike the system puts in its place) for a character
-// the code page does not hold.
-std::string BytesFromUnits(std::u16string_view units, unsigned codePage);
+// the code page does not hold. With `maxBytes`, whole characters only, up to the first whose
+// bytes would pass it.
+std::string BytesFromUnits(std::u16string_view units, unsigned codePage,
+                           std::size_t maxBytes = std::string::npos);
 
 // The system's conversions for the code pages other than 1252, with the same rules.
 std::u16string SystemUnitsFromCodePage(std::string_view bytes, unsigned codePage);
-std::string SystemBytesFromUnits(std::u16string_view units, unsigned codePage);
+std::string SystemBytesFromUnits(std::u16string_view units, unsigned codePage,
+                                 std::size_t maxBytes);
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <utility>
 
 #include "platform/code_page.h"
 #include "platform/code_page_look_alikes.h"
@@ -202,31 +203,32 @@ std::u16string SystemUnitsFromCodePage(std::string_view bytes, unsigned codePage
     return units;
 }
 
-std::string SystemBytesFromUnits(std::u16string_view units, unsigned codePage) {
+std::string SystemBytesFromUnits(std::u16string_view units, unsigned codePage,
+                                 std::size_t maxBytes) {
     Converter converter(ConverterName(codePage) ? ConverterName(codePage) : "CP1252", "UTF-16LE");
     std::string bytes;
     bytes.reserve(units.size());
     for (const char16_t unit : units) {
+        std::string character;
         if (unit < 0x80) {
-            bytes.push_back(static_cast<char>(unit));
-            continue;
-        }
-        if (const std::string_view lookAlike = LookAlikeBytes(codePage, unit); !lookAlike.empty()) {
-            bytes += lookAlike;
-            continue;
-        }
-        if (const std::string privateUse = PrivateUseBytes(codePage, unit); !privateUse.empty()) {
-            bytes += privateUse;
-            continue;
-        }
-        const char in[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
-        char out[8];
-        std::size_t outSize = sizeof out;
-        if (converter.Convert(std::string_view(in, 2), out, &outSize) && outSize > 0) {
-            bytes.append(out, outSize);
+            character.assign(1, static_cast<char>(unit));
+        } else if (const std::string_view lookAlike = LookAlikeBytes(codePage, unit);
+                   !lookAlike.empty()) {
+            character.assign(lookAlike);
+        } else if (std::string privateUse = PrivateUseBytes(codePage, unit); !privateUse.empty()) {
+            character = std::move(privateUse);
         } else {
-            bytes.push_back('?');
+            const char in[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+            char out[8];
+            std::size_t outSize = sizeof out;
+            character = converter.Convert(std::string_view(in, 2), out, &outSize) && outSize > 0
+                            ? std::string(out, outSize)
+                            : std::string(1, '?');
         }
+        if (character.size() > maxBytes - bytes.size()) {
+            break;
+        }
+        bytes += character;
     }
     return bytes;
 }

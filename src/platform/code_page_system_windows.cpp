@@ -19,17 +19,20 @@ std::u16string SystemUnitsFromCodePage(std::string_view bytes, unsigned codePage
     return std::u16string(wide.begin(), wide.end());
 }
 
-std::string SystemBytesFromUnits(std::u16string_view units, unsigned codePage) {
-    if (units.empty()) {
-        return {};
-    }
-    const std::wstring wide(units.begin(), units.end());
-    const int size = static_cast<int>(wide.size());
-    const int length =
-        WideCharToMultiByte(codePage, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-    if (length > 0) {
-        WideCharToMultiByte(codePage, 0, wide.data(), size, bytes.data(), length, nullptr, nullptr);
+std::string SystemBytesFromUnits(std::u16string_view units, unsigned codePage,
+                                 std::size_t maxBytes) {
+    // A unit at a time, so that a character whose bytes would pass `maxBytes` is left out whole.
+    std::string bytes;
+    for (const char16_t unit : units) {
+        const wchar_t wide = static_cast<wchar_t>(unit);
+        char character[8];
+        const int length = WideCharToMultiByte(codePage, 0, &wide, 1, character, sizeof character,
+                                               nullptr, nullptr);
+        const std::size_t size = static_cast<std::size_t>(length > 0 ? length : 0);
+        if (size > maxBytes - bytes.size()) {
+            break;
+        }
+        bytes.append(character, size);
     }
     return bytes;
 }

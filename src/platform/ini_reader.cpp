@@ -324,15 +324,9 @@ std::size_t CopyIniValue(std::u16string_view value, char* buffer, std::size_t si
                          unsigned codePage) {
     // Whole characters only: where the code page pairs bytes, a pair that does not fit in the
     // size - 1 bytes is left out.
-    std::size_t length = 0;
-    for (const char16_t unit : CopiedIniUnits(value, size)) {
-        const std::string bytes = BytesFromUnits(std::u16string_view(&unit, 1), codePage);
-        if (length + bytes.size() > size - 1) {
-            break;
-        }
-        std::copy(bytes.begin(), bytes.end(), buffer + length);
-        length += bytes.size();
-    }
+    const std::string bytes = BytesFromUnits(CopiedIniUnits(value, size), codePage, size - 1);
+    std::copy(bytes.begin(), bytes.end(), buffer);
+    const std::size_t length = bytes.size();
     buffer[length] = '\0';
     return length;
 }

@@ -103,14 +103,19 @@ std::wstring WidePath(const std::string& path) {
 // Only the path and the file's form: the system reads the file at each lookup.
 struct ProfileFile::Contents {
     std::string path;
-    // A file with a UTF-16 mark is read with the wide reader: the narrow one would hand its
-    // values over in the system's code page, which the console's movie does not read.
+    // A file with a UTF-16 mark is read with the wide reader, by its path widened once: the
+    // narrow one would hand its values over in the system's code page, which the console's movie
+    // does not read.
     bool wide = false;
+    std::wstring widePath;
 };
 
-ProfileFile::ProfileFile(const char* path)
-    : contents_(std::make_unique<Contents>(Contents{path != nullptr ? path : ""})) {
+ProfileFile::ProfileFile(const char* path) : contents_(std::make_unique<Contents>()) {
+    contents_->path = path != nullptr ? path : "";
     contents_->wide = path != nullptr && FileStartsWithUtf16Mark(path);
+    if (contents_->wide) {
+        contents_->widePath = WidePath(contents_->path);
+    }
 }
 
 ProfileFile::~ProfileFile() = default;
@@ -126,11 +131,10 @@ void ProfileFile::ReadString(const char* section, const char* key, const char* f
     }
     // A value of size - 1 units or more is longer than size - 1 bytes of UTF-8 anyway.
     std::wstring value(size, L'\0');
-    const std::wstring path = WidePath(contents_->path);
     const DWORD length = GetPrivateProfileStringW(
         Wide(Utf16FromUtf8(section)).c_str(), Wide(Utf16FromUtf8(key)).c_str(),
         Wide(Utf16FromUtf8(fallback != nullptr ? fallback : "")).c_str(), value.data(),
-        static_cast<DWORD>(size), path.c_str());
+        static_cast<DWORD>(size), contents_->widePath.c_str());
     const std::u16string units(value.begin(),
                                value.begin() + std::min<std::size_t>(length, size - 1));
     CopyUtf8Cut(units, buffer, size);

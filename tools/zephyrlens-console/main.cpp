@@ -3,8 +3,10 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <vector>
 
 #include "output.h"
+#include "platform/code_page.h"
 #include "preview.h"
 #include "system.h"
 #include "translation_check.h"
@@ -42,7 +44,8 @@ int main(int argc, char** argv) {
                    "through it, so this shows what a player on that system sees, and the check "
                    "reports what it changes as findings. The Windows preview reads with the "
                    "system's own reader and takes only its own code page (the check takes any)")
-        ->check(CLI::IsMember({1252u, 1250u, 1251u, 932u, 950u}));
+        ->check(CLI::IsMember(std::vector<unsigned>(platform::kGameCodePages.begin(),
+                                                    platform::kGameCodePages.end())));
     app.add_option("--format", format,
                    "tree (for people, texts as the console shows them, then a warning line if "
                    "any would show broken) or json (for tools: UTF-8, with the exact bytes of "
